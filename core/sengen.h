@@ -1,0 +1,36 @@
+#pragma once
+
+#include "albumrec.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace vuk {
+
+// All state shared by the windows and procedures: the one album record and the run-time
+// variables. The application owns the single instance and hands it to the windows.
+// Integers are 16-bit signed; the flags hold exactly 0 or 1.
+struct Sengen
+{
+    AlbumRec Album;
+
+    float TwipsX = 0;       // twips per pixel, horizontal, unrounded
+    int16_t TwipsY = 0;     // twips per pixel, vertical, rounded half to even
+    int16_t DlgMode = 0;    // 0 none, 1 folder import, 2 save, 3 open
+    int16_t CellIdx = 0;    // loop counter over the ten cells
+    int16_t ImgIdx = 0;     // cell index at start-up; album index during an import
+    int16_t CellNo = 0;     // cell receiving the next thumbnail during an import
+    int16_t TopRow = 0;     // first album row shown in the cells
+    QString TmpName;        // work file in hand
+    QString AlbumPath;      // album file being written or read
+    int16_t SheetSaved = 0; // 1 once an album has been saved or opened this run
+    int16_t ColorBits = 0;  // screen colour depth in bits per pixel
+    int16_t MaxImages = 0;  // import limit, set to 100 by the program entry
+    int16_t ScrollReady = 0;
+    QString FoundName;
+    QString OpenDir;
+    int16_t AlbumShown = 0;
+};
+
+} // namespace vuk

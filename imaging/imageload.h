@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace vuk {
+
+// What reading one image file gives: the picture as it is meant to be seen (EXIF
+// orientation applied), fitted into the box that was asked for, and the full picture's
+// pixel size (also oriented). On failure `error` says why, in the user's language.
+struct ImageLoad
+{
+    QImage image;     // Format_RGB32; fitted into the box, never enlarged
+    QSize pixelSize;  // the whole image's size, as meant to be seen
+    QString error;    // empty on success
+
+    bool ok() const { return error.isEmpty() && !image.isNull(); }
+};
+
+// Largest pixel size either way: the album record holds sizes as 16-bit integers.
+inline constexpr int MaxPixelExtent = 32767;
+
+// Reads the file at `path` (the file system's own bytes, so that names which are not
+// UTF-8 open too) and returns it fitted into `box`, keeping its proportions and never
+// enlarging it. An invalid or empty `box` asks for the full size.
+// Only regular files are opened; the format is decided from the content, not the name.
+// Thread-safe: runs on worker threads.
+ImageLoad loadImage(const QByteArray &path, const QSize &box);
+
+} // namespace vuk
