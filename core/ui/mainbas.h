@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace vuk {
+
+class MainFrm;
+struct Sengen;
+
+// The start-up: measures twips per pixel into `TwipsX`/`TwipsY`, loads the main window,
+// places it as a 320-pixel-wide strip, lays out `MainPic` and `Scr`, shows the window and
+// creates the ten hidden cells. `ImgIdx` is 0 again when it returns.
+std::unique_ptr<MainFrm> InitMain(Sengen &sengen);
+
+// Lays out cell `ImgIdx`: frame 0 also gets its place below the toolbar.
+void SetCell(Sengen &sengen, MainFrm &frm);
+
+// Empties the status text, hides the ten frames, blanks the sheet and sets `ImgIdx` to 0;
+// nothing else changes (the album record, the scroll value, the cells' contents).
+void ClearAlbum(Sengen &sengen, MainFrm &frm);
+
+} // namespace vuk
