@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "import/joinpath.h"
+
 namespace vuk {
 
 // One file of a folder: its name as the program shows and records it, and the name's own
@@ -17,18 +19,23 @@ struct FolderEntry
 
 struct FolderListing
 {
-    QList<FolderEntry> entries;   // in natural order, without regard to case
-    QList<QByteArray> unnamable;  // matching names that no encoding gives back exactly
-    QString error;                // the folder could not be read; empty otherwise
+    QList<FolderEntry> entries;  // in natural order, without regard to case
+    QList<QByteArray> unnamable; // matching names that no encoding gives back exactly
+    QString error;               // the folder could not be read; empty otherwise
 
     bool ok() const { return error.isEmpty(); }
 };
 
 // The regular, non-hidden files of `folder` whose names match one of the patterns of
-// `patterns` ("*.bmp;*.jpg"), without regard to case; ".jpeg" counts as ".jpg".
+// `patterns` ("*.bmp;*.jpg": "*" and "?" wildcards, ';' between patterns, blanks around
+// them ignored), without regard to case; ".jpeg" counts as ".jpg". Read with readdir so
+// that names which are not UTF-8 are kept: such a name is shown decoded as code page 932
+// and opened by its bytes (joinNativePath).
 FolderListing listFolder(const QString &folder, const QString &patterns);
 
-// Natural order without regard to case: "img2" before "img10".
+// Natural order without regard to case: "img2" before "img10", "IMG3" between them. Names
+// equal but for case or leading zeros ("img02", "img2") are ordered by their exact text,
+// so the order is total. Negative, zero or positive, like QString::compare.
 int naturalCompare(const QString &a, const QString &b);
 
 } // namespace vuk

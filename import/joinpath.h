@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vuk {
+
+// Paths are joined the program's way: folder, "/", name, with no check for a separator
+// already there, so the root folder "/" gives "//name". Albums store paths this way.
+QString joinPath(const QString &folder, const QString &name);
+
+// The same join on the bytes that open the file: the folder encoded for the file system
+// and the entry's own name bytes (FolderEntry::nativeName), which need not be UTF-8.
+QByteArray joinNativePath(const QString &folder, const QByteArray &nativeName);
+
+} // namespace vuk
