@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+
+class QString;
+
+namespace vuk {
+
+class MainFrm;
+struct Sengen;
+
+// The size caption of a cell: each number after one blank, joined by " ×" when the import
+// writes it and by " x" when the redisplay or the open does (" 640 × 480", " 640 x 480").
+enum class SizeMark
+{
+    Times,
+    LetterX
+};
+QString sizeCaption(int width, int height, SizeMark mark);
+
+// What the ten cells show and how the scroll bar moves through the album: the band shift
+// of the import, `Scr_Change` and `RedrawCells`. Keeps, for every cell, the album image it
+// shows, so that a cell always maps to that image (a double-click opens what it shows,
+// also while the first import of a run shifts rows without redrawing).
+// GUI thread only.
+class AlbumView : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Sentinel of a cell that shows no album image.
+    static constexpr int16_t NoImage = -1;
+
+    AlbumView(Sengen &sengen, MainFrm &frm);
+
+    // The lower row moves into the upper row, whose visibility is left alone; the lower
+    // row is hidden and keeps its pictures and captions until the import overwrites them.
+    void ShiftBand();
+    // Runs whenever the scroll value changes; redraws only once an album has been shown.
+    void Scr_Change();
+    // Redraws all ten cells for `TopRow` from the sheet and the record.
+    void RedrawCells();
+
+    // The album image that cell n shows, or NoImage.
+    int16_t albumIndexOfCell(int n) const { return m_cellImage.at(n); }
+    // The import and the open say which image they put into a cell.
+    void setAlbumIndexOfCell(int n, int16_t index) { m_cellImage.at(n) = index; }
+
+private:
+    Sengen &m_sengen;
+    MainFrm &m_frm;
+    std::array<int16_t, 10> m_cellImage;
+};
+
+} // namespace vuk
