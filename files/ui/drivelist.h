@@ -1,0 +1,35 @@
+#pragma once
+
+#include "files/ui/volumes.h"
+
+#include <QComboBox>
+
+namespace vuk {
+
+// `Drive1`: the browsable volumes by mount point and label. A choice of another volume by
+// the user raises `Change`; the owner may take it back with `revert` when the volume
+// cannot be read.
+class DriveList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    // Lists the volumes and selects the one holding `currentFolder`.
+    explicit DriveList(const QString &currentFolder, QWidget *parent = nullptr);
+
+    // The selected volume's mount point.
+    QString drive() const;
+    void revert();
+
+signals:
+    void Change();
+
+private:
+    void choose(int index);
+
+    QList<Volume> m_volumes;
+    int m_current = 0;
+    int m_previous = 0;
+};
+
+} // namespace vuk

@@ -1,0 +1,52 @@
+#include "files/ui/filelist.h"
+
+namespace vuk {
+
+FileList::FileList(const QString &folder, QWidget *parent) : QListWidget(parent), m_path(folder)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemClicked, this, &FileList::Click);
+    connect(this, &QListWidget::itemDoubleClicked, this, &FileList::DblClick);
+    refresh();
+}
+
+void FileList::setPath(const QString &folder)
+{
+    m_path = folder;
+    refresh();
+}
+
+void FileList::setPattern(const QString &pattern)
+{
+    m_pattern = pattern;
+    refresh();
+}
+
+void FileList::refresh()
+{
+    // A folder that cannot be read lists nothing; the folder list has said why already.
+    m_entries = listFolder(m_path, m_pattern).entries;
+    clear();
+    for (const FolderEntry &e : m_entries)
+        addItem(e.name);
+}
+
+QString FileList::entry(int index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index).name : QString();
+}
+
+QString FileList::fileName() const
+{
+    return entry(currentRow());
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        emit Click();
+}
+
+} // namespace vuk

@@ -1,0 +1,32 @@
+#include "files/ui/makefolder.h"
+
+// Local
+#include "files/ui/systemerror.h"
+#include "import/joinpath.h"
+
+// Qt
+#include <QFile>
+
+// System
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace vuk {
+
+QString makeFolder(const QString &folder, const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("作成するフォルダの名前を入力してください。");
+    if (name.contains(QLatin1Char('/')))
+        return QStringLiteral("フォルダ名に「/」は使えません。");
+    if (name.contains(QChar(0)))
+        return QStringLiteral("フォルダ名に使えない文字が含まれています。");
+    const QString path = joinPath(folder, name);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+        return QStringLiteral("フォルダ「%1」を作成できません（%2）。")
+            .arg(path, systemErrorReason(errno));
+    }
+    return {};
+}
+
+} // namespace vuk

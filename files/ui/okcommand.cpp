@@ -1,0 +1,113 @@
+#include "files/ui/okcommand.h"
+
+// Local
+#include "core/ui/mainfrm.h"
+#include "files/ui/dialog.h"
+
+// Qt
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+// System
+#include <optional>
+
+namespace vuk {
+
+namespace {
+
+// The busy pointer on the main window for the whole job. (A pointer set for the whole
+// application would outlive the job and hide every later busy pointer.)
+class BusyPointer
+{
+public:
+    explicit BusyPointer(QWidget &window)
+        : m_window(window), m_hadCursor(window.testAttribute(Qt::WA_SetCursor)),
+          m_previous(window.cursor())
+    {
+        m_window.setCursor(Qt::WaitCursor);
+    }
+    ~BusyPointer()
+    {
+        if (m_hadCursor)
+            m_window.setCursor(m_previous);
+        else
+            m_window.unsetCursor();
+    }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    QWidget &m_window;
+    bool m_hadCursor;
+    QCursor m_previous;
+};
+
+class JobRunning
+{
+public:
+    explicit JobRunning(MainFrm &mainFrm) : m_mainFrm(mainFrm) { m_mainFrm.setJobRunning(true); }
+    ~JobRunning() { m_mainFrm.setJobRunning(false); }
+    JobRunning(const JobRunning &) = delete;
+    JobRunning &operator=(const JobRunning &) = delete;
+
+private:
+    MainFrm &m_mainFrm;
+};
+
+class Flag
+{
+public:
+    explicit Flag(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Flag() { m_flag = false; }
+    Flag(const Flag &) = delete;
+    Flag &operator=(const Flag &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+OkCommand::OkCommand(Sengen &sengen, MainFrm &mainFrm) : m_sengen(sengen), m_mainFrm(mainFrm) {}
+
+void OkCommand::setJob(int mode, Job job)
+{
+    m_jobs.insert(mode, std::move(job));
+}
+
+void OkCommand::setErrorHandler(ErrorHandler handler)
+{
+    m_errorHandler = std::move(handler);
+}
+
+void OkCommand::run(DiaLog &dialog)
+{
+    // A double-click in the file list can arrive while the job yields.
+    if (m_running)
+        return;
+    const Flag running(m_running);
+    QPointer<DiaLog> guard(&dialog);
+    {
+        std::optional<JobRunning> refused;
+        const BusyPointer busy(m_mainFrm);
+        dialog.hide();
+        QCoreApplication::processEvents();
+        refused.emplace(m_mainFrm);
+        try {
+            // DlgMode is read after the yield: a command chosen there changes the job.
+            const Job job = m_jobs.value(m_sengen.DlgMode);
+            if (job && guard)
+                job(*guard);
+        } catch (const OkError &error) {
+            if (m_errorHandler && guard)
+                m_errorHandler(*guard, error);
+            else
+                QMessageBox::warning(&m_mainFrm, QStringLiteral("ｴﾗｰ"), error.message());
+        }
+    }
+    if (guard)
+        guard->unload();
+}
+
+} // namespace vuk
