@@ -1,7 +1,7 @@
 #include "core/cp932.h"
 
-// Qt
-#include <QStringDecoder>
+// Local
+#include "core/utf8.h"
 
 // System
 #include <cerrno>
@@ -60,16 +60,6 @@ private:
     iconv_t m_handle;
 };
 
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    // Keep a leading U+FEFF: it is part of the text, not a marker.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 std::optional<QString> decodeCp932(const QByteArray &bytes)
@@ -77,7 +67,7 @@ std::optional<QString> decodeCp932(const QByteArray &bytes)
     const std::optional<QByteArray> utf8 = Iconv("UTF-8", "CP932").convert(bytes);
     if (!utf8)
         return std::nullopt;
-    return strictUtf8(*utf8);
+    return decodeUtf8Strict(*utf8);
 }
 
 std::optional<QByteArray> encodeCp932(const QString &text)

@@ -1,0 +1,16 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// Std
+#include <optional>
+
+namespace vuk {
+
+// The text of bytes that are wholly valid UTF-8, a leading U+FEFF kept as text; nothing
+// for any invalid, overlong or surrogate sequence.
+std::optional<QString> decodeUtf8Strict(const QByteArray &bytes);
+
+} // namespace vuk
