@@ -1,0 +1,276 @@
+#include "import/folderlisting.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// System
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vuk;
+
+namespace {
+
+// Creates a file by its raw name bytes, which QFile cannot do for names that are not UTF-8.
+bool touchRaw(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// QTemporaryDir cannot remove names that are not UTF-8: they go by their bytes.
+class RawNames
+{
+public:
+    explicit RawNames(QByteArray folder) : m_folder(std::move(folder)) {}
+    ~RawNames()
+    {
+        for (const QByteArray &name : m_names)
+            ::unlink((m_folder + name).constData());
+    }
+    RawNames(const RawNames &) = delete;
+    RawNames &operator=(const RawNames &) = delete;
+
+    bool create(const QByteArray &name)
+    {
+        m_names.append(name);
+        return touchRaw(m_folder + name);
+    }
+
+private:
+    QByteArray m_folder;
+    QList<QByteArray> m_names;
+};
+
+bool touch(const QString &path)
+{
+    return touchRaw(QFile::encodeName(path));
+}
+
+QStringList names(const FolderListing &listing)
+{
+    QStringList result;
+    for (const FolderEntry &entry : listing.entries)
+        result.append(entry.name);
+    return result;
+}
+
+} // namespace
+
+class TestFolderListing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void matching_data();
+    void matching();
+    void naturalOrderOfListing();
+    void naturalCompare_data();
+    void naturalCompare();
+    void nativeNames();
+    void unreadableFolder_data();
+    void unreadableFolder();
+    void unreadableByPermission();
+    void joinPaths();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// One folder holding every kind of entry the rules tell apart.
+void TestFolderListing::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    for (const char *name : {"a.bmp", "B.BMP", "IMG_0001.JPG", "photo.jpeg", "x.JPEG", "notes.txt",
+                             "album.tp", "album.tpx", "jpg", ".hidden.jpg", "._IMG_0001.JPG"})
+        QVERIFY(touch(path(QString::fromLatin1(name))));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir.jpg")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("y.jpg"))).constData(), 0644), 0);
+    QVERIFY(QFile::link(path(QStringLiteral("a.bmp")), path(QStringLiteral("link.jpg"))));
+    QVERIFY(QFile::link(path(QStringLiteral("gone.bmp")), path(QStringLiteral("dangling.jpg"))));
+    QVERIFY(QFile::link(path(QStringLiteral("dir.jpg")), path(QStringLiteral("dirlink.jpg"))));
+}
+
+void TestFolderListing::matching_data()
+{
+    QTest::addColumn<QString>("patterns");
+    QTest::addColumn<QStringList>("expected");
+
+    // Left out of every row: dir.jpg and dirlink.jpg (folders), y.jpg (a FIFO),
+    // dangling.jpg (no file behind it), .hidden.jpg and ._IMG_0001.JPG (hidden).
+    const QStringList images = {"a.bmp",    "B.BMP",      "IMG_0001.JPG",
+                                "link.jpg", "photo.jpeg", "x.JPEG"};
+    QTest::newRow("import pattern") << "*.bmp;*.jpg" << images;
+    QTest::newRow("blanks and empty parts") << "  *.bmp ; ;*.jpg  " << images;
+    QTest::newRow("upper-case pattern") << "*.BMP" << QStringList{"a.bmp", "B.BMP"};
+    QTest::newRow(".jpeg taken as itself") << "*.jpeg" << QStringList{"photo.jpeg", "x.JPEG"};
+    QTest::newRow(".tp stays exact") << "*.tp" << QStringList{"album.tp"};
+    QTest::newRow("question mark is one character") << "?.bmp" << QStringList{"a.bmp", "B.BMP"};
+    QTest::newRow("star matches an empty run")
+        << "*jpg" << QStringList{"IMG_0001.JPG", "jpg", "link.jpg", "photo.jpeg", "x.JPEG"};
+    QTest::newRow("star") << "*"
+                          << QStringList{"a.bmp",        "album.tp", "album.tpx", "B.BMP",
+                                         "IMG_0001.JPG", "jpg",      "link.jpg",  "notes.txt",
+                                         "photo.jpeg",   "x.JPEG"};
+    QTest::newRow("no pattern") << "" << QStringList{};
+}
+
+void TestFolderListing::matching()
+{
+    QFETCH(QString, patterns);
+    QFETCH(QStringList, expected);
+
+    const FolderListing listing = listFolder(m_dir->path(), patterns);
+    QVERIFY2(listing.ok(), qPrintable(listing.error));
+    QCOMPARE(names(listing), expected);
+    QVERIFY(listing.unnamable.isEmpty());
+    for (const FolderEntry &entry : listing.entries)
+        QCOMPARE(entry.nativeName, QFile::encodeName(entry.name));
+}
+
+void TestFolderListing::naturalOrderOfListing()
+{
+    QTemporaryDir dir;
+    for (const char *name :
+         {"img10.jpg", "IMG3.jpg", "img2.jpg", "img02.jpg", "Img2.jpg", "img1.bmp", "img100.jpg"})
+        QVERIFY(touch(dir.filePath(QString::fromLatin1(name))));
+
+    const FolderListing listing = listFolder(dir.path(), QStringLiteral("*.bmp;*.jpg"));
+    QCOMPARE(names(listing), (QStringList{"img1.bmp", "Img2.jpg", "img02.jpg", "img2.jpg",
+                                          "IMG3.jpg", "img10.jpg", "img100.jpg"}));
+}
+
+void TestFolderListing::naturalCompare_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+
+    QTest::newRow("number by value") << "img2"
+                                     << "img10" << -1;
+    QTest::newRow("case ignored before numbers") << "IMG2"
+                                                 << "img10" << -1;
+    QTest::newRow("case ignored in letters") << "apple"
+                                             << "Banana" << -1;
+    QTest::newRow("leading zeros equal in value, exact text decides") << "img02"
+                                                                      << "img2" << -1;
+    QTest::newRow("case alone, exact text decides") << "IMG2"
+                                                    << "img2" << -1;
+    QTest::newRow("same") << "img2.jpg"
+                          << "img2.jpg" << 0;
+    QTest::newRow("prefix first") << "img"
+                                  << "img1" << -1;
+    QTest::newRow("later number decides") << "a1b2"
+                                          << "a1b10" << -1;
+    QTest::newRow("zeros do not outweigh value") << "x0009"
+                                                 << "x10" << -1;
+    QTest::newRow("number beyond 64 bits") << "n99999999999999999999"
+                                           << "n100000000000000000000" << -1;
+    QTest::newRow("digit before letter") << "a1"
+                                         << "ab" << -1;
+    QTest::newRow("dot before digit") << "a.jpg"
+                                      << "a1.jpg" << -1;
+    QTest::newRow("Japanese by code point") << "あ"
+                                            << "い" << -1;
+}
+
+void TestFolderListing::naturalCompare()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+
+    QCOMPARE(vuk::naturalCompare(a, b), order);
+    QCOMPARE(vuk::naturalCompare(b, a), -order);
+}
+
+// Names from a Windows archive arrive as CP932 bytes; a name no encoding gives back exactly
+// is reported, not listed under a name that would open another file or none.
+void TestFolderListing::nativeNames()
+{
+    QTemporaryDir dir;
+    RawNames files(QFile::encodeName(dir.path()) + '/');
+    const QByteArray cp932Name("\x8e\xca\x90\x5e.jpg"); // 写真.jpg
+    const QByteArray cp932Tilde("\x81\x60.bmp");        // ～.bmp (U+FF5E only in CP932)
+    const QByteArray utf8Name("\xe5\x86\x99\xe7\x9c\x9f"
+                              "2.jpg");      // 写真2.jpg
+    const QByteArray broken("\xff\xfe.jpg"); // neither UTF-8 nor CP932
+    const QByteArray cutLead("a\x82.jpg");   // lead byte without trail
+    const QByteArray oneWay("\xed\x40.jpg"); // NEC-selected duplicate, re-encodes as FA 5C
+    const QByteArray brokenText("\xff.txt");
+    for (const QByteArray &name :
+         {cp932Name, cp932Tilde, utf8Name, broken, cutLead, oneWay, brokenText})
+        QVERIFY(files.create(name));
+
+    const FolderListing listing = listFolder(dir.path(), QStringLiteral("*.bmp;*.jpg"));
+    QVERIFY2(listing.ok(), qPrintable(listing.error));
+    QCOMPARE(names(listing), (QStringList{QStringLiteral("写真.jpg"), QStringLiteral("写真2.jpg"),
+                                          QStringLiteral("～.bmp")}));
+    QCOMPARE(listing.entries[0].nativeName, cp932Name);
+    QCOMPARE(listing.entries[1].nativeName, utf8Name);
+    QCOMPARE(listing.entries[2].nativeName, cp932Tilde);
+    QCOMPARE(listing.unnamable, (QList<QByteArray>{cutLead, oneWay, broken}));
+
+    const QByteArray opened = joinNativePath(dir.path(), listing.entries[0].nativeName);
+    const int fd = ::open(opened.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+}
+
+void TestFolderListing::unreadableFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "no such folder";
+    QTest::newRow("a file") << "a.bmp";
+    QTest::newRow("a FIFO") << "y.jpg";
+}
+
+void TestFolderListing::unreadableFolder()
+{
+    QFETCH(QString, name);
+    const QString folder = path(name);
+
+    const FolderListing listing = listFolder(folder, QStringLiteral("*"));
+    QVERIFY(!listing.ok());
+    QVERIFY2(listing.error.contains(folder), qPrintable(listing.error));
+    QVERIFY(listing.entries.isEmpty());
+}
+
+void TestFolderListing::unreadableByPermission()
+{
+    const QString folder = path(QStringLiteral("dir.jpg"));
+    QVERIFY(touch(folder + QStringLiteral("/inside.jpg")));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+    const FolderListing listing = listFolder(folder, QStringLiteral("*"));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (listing.ok())
+        QSKIP("this user reads folders whatever their permissions (root)");
+    QVERIFY(listing.error.contains(QStringLiteral("dir.jpg")));
+    QVERIFY(listing.entries.isEmpty());
+}
+
+// The program joins with a separator whether or not the folder ends in one.
+void TestFolderListing::joinPaths()
+{
+    QCOMPARE(joinPath(QStringLiteral("/"), QStringLiteral("a.jpg")), QStringLiteral("//a.jpg"));
+    QCOMPARE(joinPath(QStringLiteral("/home/u/写真"), QStringLiteral("a.jpg")),
+             QStringLiteral("/home/u/写真/a.jpg"));
+    QCOMPARE(joinNativePath(QStringLiteral("/"), QByteArray("\x8e\xca.jpg")),
+             QByteArray("//\x8e\xca.jpg"));
+    QCOMPARE(joinNativePath(QStringLiteral("/写"), QByteArray("b")), QByteArray("/\xe5\x86\x99/b"));
+}
+
+QTEST_GUILESS_MAIN(TestFolderListing)
+#include "tst_folderlisting.moc"
