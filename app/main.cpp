@@ -1,7 +1,24 @@
+#include "core/sengen.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/mainfrm.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+
+    // Qt's own buttons and dialogs in Japanese, like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    vuk::Sengen sengen;
+    sengen.MaxImages = 100;
+    sengen.ScrollReady = 0;
+    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen);
+    return app.exec();
 }

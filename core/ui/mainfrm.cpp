@@ -1,0 +1,383 @@
+#include "core/ui/mainfrm.h"
+
+#include "core/ui/artwork.h"
+#include "core/ui/dialoghost.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/thumbbox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace vuk {
+
+namespace {
+
+const QColor Grey(224, 224, 224);
+const QColor White(255, 255, 255);
+
+// The window's client size as designed; the start-up replaces it at once.
+constexpr QSize DesignSize(640, 480);
+constexpr QSize ToolButtonSize(25, 24);
+constexpr QSize ToolImageSize(18, 18);
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+QFrame *newFrame(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    return frame;
+}
+
+void setElement(QObject *control, const char *array, int index)
+{
+    control->setObjectName(QLatin1String(array));
+    control->setProperty("index", index);
+}
+
+QLabel *newCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    setBackground(label, White);
+    return label;
+}
+
+QLabel *copyCaption(const QLabel *from, QWidget *parent)
+{
+    QLabel *label = newCaption(from->text(), parent);
+    label->setGeometry(from->geometry());
+    label->setFont(from->font());
+    label->setPalette(from->palette());
+    return label;
+}
+
+} // namespace
+
+MainFrm::MainFrm(Sengen &sengen, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_sengen(sengen)
+{
+    setObjectName(QStringLiteral("MainFrm"));
+    setWindowTitle(QStringLiteral("VukImg"));
+    setWindowIcon(windowIcon());
+    setBackground(this, Grey);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    createMenus();
+    createControls();
+    createToolbar();
+    createFirstCell();
+    resize(DesignSize);
+    dockBars();
+
+    m_sengen.ColorBits = int16_t(screen()->depth());
+}
+
+MainFrm::~MainFrm() = default;
+
+void MainFrm::createMenus()
+{
+    struct Item
+    {
+        const char *name;
+        QString text;
+        void (MainFrm::*handler)();
+        bool refusedDuringJob;
+    };
+    const auto addMenu = [this](const char *name, const QString &title,
+                                std::initializer_list<Item> items) {
+        QMenu *menu = menuBar()->addMenu(title);
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        for (const Item &item : items) {
+            auto *action = new QAction(item.text, this);
+            action->setObjectName(QLatin1String(item.name));
+            connect(action, &QAction::triggered, this, item.handler);
+            menu->addAction(action);
+            if (item.refusedDuringJob)
+                m_jobCommands.append(action);
+        }
+    };
+    addMenu("mnuFil", QStringLiteral("ﾌｧｲﾙ"),
+            {{"mnuNew", QStringLiteral("新規作成"), &MainFrm::mnuNew_Click, true},
+             {"mnuOpn", QStringLiteral("開く"), &MainFrm::mnuOpn_Click, true},
+             {"mnuSave", QStringLiteral("保存"), &MainFrm::mnuSave_Click, true},
+             {"mnuEnd", QStringLiteral("終了"), &MainFrm::mnuEnd_Click, false}});
+    addMenu("mnuLoad", QStringLiteral("読み込み"),
+            {{"mnuDirSel", QStringLiteral("ﾎﾙﾀﾞ検索"), &MainFrm::mnuDirSel_Click, true}});
+}
+
+void MainFrm::createToolbar()
+{
+    m_toolbar = new QToolBar(m_client);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(ToolImageSize);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    const std::pair<const char *, QString> buttons[] = {
+        {"bt_new", QStringLiteral("新規作成")},
+        {"bt_open", QStringLiteral("ｱﾙﾊﾞﾑ開く")},
+        {"bt_save", QStringLiteral("保存")},
+        {"bt_sh", QStringLiteral("ﾎﾙﾀﾞｰ検索")},
+    };
+    for (const auto &[key, tip] : buttons) {
+        const QString keyText = QLatin1String(key);
+        auto *action = new QAction(QPixmap::fromImage(toolbarImage(keyText)), tip, this);
+        action->setObjectName(keyText);
+        action->setProperty("key", keyText);
+        action->setToolTip(tip);
+        m_toolbar->addAction(action);
+        QWidget *button = m_toolbar->widgetForAction(action);
+        button->setObjectName(keyText);
+        button->setProperty("key", keyText);
+        button->setFixedSize(ToolButtonSize);
+        button->setAccessibleName(tip);
+        connect(action, &QAction::triggered, this,
+                [this, keyText] { Toolbar1_ButtonClick(keyText); });
+        m_jobCommands.append(action);
+    }
+    m_toolbar->resize(DesignSize.width(), m_toolbar->sizeHint().height());
+}
+
+void MainFrm::createControls()
+{
+    auto *mainPic = newFrame(m_client);
+    mainPic->setObjectName(QStringLiteral("MainPic"));
+    setBackground(mainPic, Grey);
+    m_mainPic = mainPic;
+
+    m_scr = new QScrollBar(Qt::Vertical, m_client);
+    m_scr->setObjectName(QStringLiteral("Scr"));
+    m_scr->setRange(0, 2880);
+    m_scr->setSingleStep(160);
+    m_scr->setPageStep(320);
+    m_scr->setValue(0);
+    m_scr->resize(ScrDesignWidth, 300);
+
+    m_stBar = new QStatusBar(m_client);
+    m_stBar->setObjectName(QStringLiteral("StBar"));
+    m_statusLabel = new QLabel(m_stBar);
+    m_statusLabel->setObjectName(QStringLiteral("StBarText"));
+    m_stBar->addWidget(m_statusLabel, 1);
+}
+
+// Element 0 of the cell arrays, as designed: on the window, hidden, not yet in `MainPic`.
+void MainFrm::createFirstCell()
+{
+    QFrame *frame = newFrame(m_client);
+    setBackground(frame, White);
+    frame->setGeometry(0, 0, 100, 150);
+    auto *box = new ThumbBox(frame);
+    box->setGeometry(10, 10, 80, 80);
+    QLabel *name = newCaption(QStringLiteral("Label1"), frame);
+    name->setGeometry(5, 100, 90, 15);
+    QLabel *size = newCaption(QStringLiteral("Label2"), frame);
+    size->setGeometry(5, 125, 90, 15);
+
+    m_pic[0] = frame;
+    m_img[0] = box;
+    m_labNam[0] = name;
+    m_labSiz[0] = size;
+    setElement(frame, "Pic", 0);
+    setElement(box, "img", 0);
+    setElement(name, "Lab_Nam", 0);
+    setElement(size, "Lab_Siz", 0);
+    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
+                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
+        w->hide();
+    connect(box, &ThumbBox::doubleClicked, this, [this] { emit thumbnailDoubleClicked(0); });
+    m_cellCount = 1;
+}
+
+void MainFrm::attachFirstCell()
+{
+    m_pic[0]->setParent(m_mainPic);
+    m_pic[0]->hide();
+}
+
+void MainFrm::createCell()
+{
+    Q_ASSERT(m_cellCount < CellCount);
+    const int n = m_cellCount;
+    const auto *frame0 = static_cast<const QFrame *>(m_pic[0]);
+
+    QFrame *frame = newFrame(nullptr);
+    frame->setFrameStyle(frame0->frameStyle());
+    frame->setPalette(frame0->palette());
+    frame->setAutoFillBackground(true);
+    frame->setGeometry(frame0->geometry());
+    auto *box = new ThumbBox;
+    box->setGeometry(m_img[0]->geometry());
+    box->setPicture(m_img[0]->picture());
+    QLabel *name = copyCaption(m_labNam[0], nullptr);
+    QLabel *size = copyCaption(m_labSiz[0], nullptr);
+    setElement(frame, "Pic", n);
+    setElement(box, "img", n);
+    setElement(name, "Lab_Nam", n);
+    setElement(size, "Lab_Siz", n);
+
+    frame->setParent(m_mainPic);
+    for (QWidget *child :
+         {static_cast<QWidget *>(box), static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
+        child->setParent(frame);
+    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
+                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
+        w->hide();
+
+    m_pic[n] = frame;
+    m_img[n] = box;
+    m_labNam[n] = name;
+    m_labSiz[n] = size;
+    connect(box, &ThumbBox::doubleClicked, this, [this, n] { emit thumbnailDoubleClicked(n); });
+    m_cellCount = n + 1;
+    // The bars stay over the cells.
+    dockBars();
+}
+
+QSize MainFrm::innerSize() const
+{
+    return m_client->size();
+}
+
+void MainFrm::applyOuterGeometry(const QRect &outer)
+{
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    resize(outer.size() - frameExtra);
+    move(outer.topLeft());
+    // Lay the client area out now, so that its size can be read before the window shows.
+    layout()->invalidate();
+    layout()->activate();
+    dockBars();
+}
+
+void MainFrm::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+QString MainFrm::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void MainFrm::setJobRunning(bool running)
+{
+    m_jobRunning = running;
+    updateActions();
+}
+
+void MainFrm::updateActions()
+{
+    for (QAction *action : std::as_const(m_jobCommands))
+        action->setEnabled(!m_jobRunning);
+}
+
+QAction *MainFrm::menuAction(const char *name) const
+{
+    return findChild<QAction *>(QLatin1String(name));
+}
+
+void MainFrm::mnuNew_Click()
+{
+    if (m_jobRunning)
+        return;
+    ClearAlbum(m_sengen, *this);
+    m_sengen.AlbumShown = 0;
+}
+
+void MainFrm::mnuOpn_Click()
+{
+    openDialog(3);
+}
+
+void MainFrm::mnuSave_Click()
+{
+    openDialog(2);
+}
+
+void MainFrm::mnuDirSel_Click()
+{
+    openDialog(1);
+}
+
+// Ends the program at once: the event loop stops and no other window's close handler runs.
+// Without a running loop there is nothing to end, and exit() would only make the next loop
+// return at once.
+void MainFrm::mnuEnd_Click()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void MainFrm::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("bt_new"))
+        mnuNew_Click();
+    else if (key == QLatin1String("bt_open"))
+        mnuOpn_Click();
+    else if (key == QLatin1String("bt_save"))
+        mnuSave_Click();
+    else if (key == QLatin1String("bt_sh"))
+        mnuDirSel_Click();
+}
+
+void MainFrm::openDialog(int16_t mode)
+{
+    if (m_jobRunning)
+        return;
+    m_sengen.DlgMode = mode;
+    if (m_dialogHost)
+        m_dialogHost->applyDialogMode(mode);
+}
+
+void MainFrm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    mnuEnd_Click();
+}
+
+bool MainFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        dockBars();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The toolbar along the client area's top edge, the status bar along its bottom edge, both
+// over `MainPic` and the scroll bar.
+void MainFrm::dockBars()
+{
+    const QSize client = m_client->size();
+    m_toolbar->setGeometry(0, 0, client.width(), m_toolbar->height());
+    const int barHeight = m_stBar->sizeHint().height();
+    m_stBar->setGeometry(0, client.height() - barHeight, client.width(), barHeight);
+    m_stBar->raise();
+    m_toolbar->raise();
+}
+
+} // namespace vuk
