@@ -27,10 +27,15 @@ void ThumbnailSheet::clear()
 
 void ThumbnailSheet::putThumbnail(int index, const QImage &thumbnail)
 {
-    const QPoint origin = slotOrigin(index);
+    putBlock(index % Columns, index / Columns, thumbnail);
+}
+
+void ThumbnailSheet::putBlock(int column, int row, const QImage &picture)
+{
+    const QPoint origin(SlotSize * column, SlotSize * row);
     QPainter painter(&m_image);
     painter.fillRect(QRect(origin, QSize(SlotSize, SlotSize)), background());
-    painter.drawImage(origin, thumbnail, QRect(0, 0, SlotSize, SlotSize));
+    painter.drawImage(origin, picture, QRect(0, 0, SlotSize, SlotSize));
 }
 
 QImage ThumbnailSheet::block(int column, int row) const

@@ -26,6 +26,9 @@ public:
 
     void clear();
     void putThumbnail(int index, const QImage &thumbnail);
+    // Copies a picture into the 80 x 80 block at sheet column `column`, sheet row `row`,
+    // from the picture's top-left corner; where it does not reach, the background shows.
+    void putBlock(int column, int row, const QImage &picture);
     // An 80 x 80 block at sheet column `column`, sheet row `row`.
     QImage block(int column, int row) const;
 
