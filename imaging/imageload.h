@@ -12,9 +12,9 @@ namespace vuk {
 // pixel size (also oriented). On failure `error` says why, in the user's language.
 struct ImageLoad
 {
-    QImage image;     // Format_RGB32; fitted into the box, never enlarged
-    QSize pixelSize;  // the whole image's size, as meant to be seen
-    QString error;    // empty on success
+    QImage image;    // Format_RGB32; fitted into the box, never enlarged
+    QSize pixelSize; // the whole image's size, as meant to be seen
+    QString error;   // empty on success
 
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
@@ -28,5 +28,21 @@ inline constexpr int MaxPixelExtent = 32767;
 // Only regular files are opened; the format is decided from the content, not the name.
 // Thread-safe: runs on worker threads.
 ImageLoad loadImage(const QByteArray &path, const QSize &box);
+
+// How much one load may hold in memory. The defaults are the program's; tests lower them
+// to reach the streaming path with small files.
+struct LoadLimits
+{
+    static constexpr qint64 DefaultMaxDecodedBytes = qint64(256) << 20;
+    static constexpr qint64 DefaultMaxFileBytes = qint64(256) << 20;
+
+    // A BMP whose pixels take more than this at 4 bytes each is not decoded whole: with a
+    // box it is streamed and reduced as it is read, without one it is an error.
+    qint64 maxDecodedBytes = DefaultMaxDecodedBytes;
+    // The largest file read whole into memory.
+    qint64 maxFileBytes = DefaultMaxFileBytes;
+};
+
+ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits);
 
 } // namespace vuk

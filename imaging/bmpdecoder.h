@@ -1,0 +1,17 @@
+#pragma once
+
+#include "imaging/bmpheader.h"
+#include "imaging/imageload.h"
+
+#include <QByteArray>
+#include <QSize>
+
+namespace vuk {
+
+// Decodes a BMP held whole in `file` (its headers already parsed into `header`) at full
+// size, alpha flattened onto white; the caller fits it. RLE streams are checked before
+// Qt's reader sees them, and a pixel naming a colour the palette lacks is an error.
+// Thread-safe.
+ImageLoad decodeBmp(const QByteArray &file, const BmpHeader &header);
+
+} // namespace vuk

@@ -1,0 +1,67 @@
+#include "imaging/bmpstream.h"
+
+#include "imaging/bmprowdecoder.h"
+#include "imaging/boxreducer.h"
+#include "imaging/imagefit.h"
+#include "imaging/safefile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vuk {
+
+namespace {
+
+// Rows are read in chunks of about this many bytes.
+constexpr qint64 ChunkBytes = 4 << 20;
+
+} // namespace
+
+bool canStreamBmp(const BmpHeader &header)
+{
+    return !header.isRle();
+}
+
+ImageLoad streamBmp(SafeFile &file, const BmpHeader &header, const QSize &box)
+{
+    if (!canStreamBmp(header) || box.isEmpty())
+        return {QImage(), QSize(),
+                QStringLiteral("画像が大きすぎて読めません (%1 × %2)")
+                    .arg(header.width)
+                    .arg(header.height)};
+    // Keep at least twice the fitted size for the final resampling.
+    const QSize fitted = fitSize(header.size(), box);
+    const int factor = std::max(
+        1, std::min(header.width / (2 * fitted.width()), header.height / (2 * fitted.height())));
+    BoxReducer reducer(header.width, header.height, factor);
+
+    const qint64 stride = header.rowStride();
+    const int rowsPerChunk = int(std::clamp<qint64>(ChunkBytes / stride, 1, header.height));
+    std::vector<char> chunk(size_t(stride * rowsPerChunk));
+    std::vector<QRgb> line(size_t(header.width));
+    const BmpRowDecoder decoder(header);
+
+    for (int stored = 0; stored < header.height; stored += rowsPerChunk) {
+        const int rows = std::min(rowsPerChunk, header.height - stored);
+        const qint64 offset = header.pixelOffset + stride * stored;
+        // The header check allows the very last row to lack its padding.
+        const qint64 length = std::min(stride * rows, file.size() - offset);
+        std::memset(chunk.data() + length, 0, size_t(stride * rows - length));
+        if (!file.readAt(offset, chunk.data(), length))
+            return {QImage(), QSize(), file.error()};
+        for (int i = 0; i < rows; ++i) {
+            const auto *row = reinterpret_cast<const uchar *>(chunk.data() + stride * i);
+            if (!decoder.decode(row, line.data()))
+                return {QImage(), QSize(), QStringLiteral("BMP にパレットにない色番号があります")};
+            const int y = header.topDown ? stored + i : header.height - 1 - (stored + i);
+            reducer.addRow(y, line.data());
+        }
+    }
+    QImage reduced = reducer.finish();
+    if (reduced.isNull())
+        return {QImage(), QSize(), QStringLiteral("メモリーが足りません")};
+    return {reduced, header.size(), QString()};
+}
+
+} // namespace vuk

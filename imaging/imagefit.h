@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace vuk {
+
+// The size `image` takes inside `box`: proportions kept, never enlarged, at least 1 x 1.
+// An invalid or empty box leaves the size as it is.
+QSize fitSize(const QSize &image, const QSize &box);
+
+// The final step of every load: alpha flattened onto white, Format_RGB32, and resampled
+// with an averaging filter to fitSize(image.size(), box). Thread-safe.
+QImage fitImage(const QImage &image, const QSize &box);
+
+} // namespace vuk

@@ -1,0 +1,86 @@
+#include "imaging/imageload.h"
+
+#include "imaging/bmpdecoder.h"
+#include "imaging/bmpheader.h"
+#include "imaging/bmpstream.h"
+#include "imaging/imagefit.h"
+#include "imaging/jpegdecoder.h"
+#include "imaging/safefile.h"
+
+#include <algorithm>
+
+namespace vuk {
+
+namespace {
+
+ImageLoad failure(const QString &reason)
+{
+    return {QImage(), QSize(), reason};
+}
+
+ImageLoad loadBmp(SafeFile &file, const QByteArray &head, const QSize &box,
+                  const LoadLimits &limits)
+{
+    BmpHeader header;
+    const QString broken = parseBmpHeader(head, file.size(), header);
+    if (!broken.isEmpty())
+        return failure(broken);
+    const qint64 decodedBytes = qint64(header.width) * header.height * 4;
+    if (decodedBytes <= limits.maxDecodedBytes && file.size() <= limits.maxFileBytes) {
+        const QByteArray data = file.readAll(limits.maxFileBytes);
+        if (data.isEmpty())
+            return failure(file.error());
+        return decodeBmp(data, header);
+    }
+    if (box.isEmpty())
+        return failure(QStringLiteral("画像が大きすぎて原寸では開けません (%1 × %2)")
+                           .arg(header.width)
+                           .arg(header.height));
+    return streamBmp(file, header, box);
+}
+
+} // namespace
+
+ImageLoad loadImage(const QByteArray &path, const QSize &box)
+{
+    return loadImage(path, box, LoadLimits());
+}
+
+ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits)
+{
+    SafeFile file;
+    if (!file.open(path))
+        return failure(file.error());
+    if (file.size() == 0)
+        return failure(QStringLiteral("空のファイルです"));
+
+    QByteArray head(qsizetype(std::min<qint64>(file.size(), BmpHeaderMaxBytes)), Qt::Uninitialized);
+    if (!file.readAt(0, head.data(), head.size()))
+        return failure(file.error());
+
+    // The content decides the format; the name's extension plays no part.
+    ImageLoad load;
+    if (head.startsWith("BM")) {
+        load = loadBmp(file, head, box, limits);
+    } else if (head.startsWith("\xff\xd8\xff")) {
+        const QByteArray data = file.readAll(limits.maxFileBytes);
+        if (data.isEmpty())
+            return failure(file.error());
+        load = decodeJpeg(data, box);
+    } else {
+        return failure(QStringLiteral("BMP でも JPEG でもありません"));
+    }
+    if (!load.error.isEmpty())
+        return failure(load.error);
+    if (load.image.isNull())
+        return failure(QStringLiteral("画像を読めません"));
+    if (load.pixelSize.width() > MaxPixelExtent || load.pixelSize.height() > MaxPixelExtent)
+        return failure(QStringLiteral("画像が大きすぎます (%1 × %2、縦横とも %3 ピクセルまで)")
+                           .arg(load.pixelSize.width())
+                           .arg(load.pixelSize.height())
+                           .arg(MaxPixelExtent));
+    load.image = fitImage(load.image, box);
+    return load;
+}
+
+} // namespace vuk

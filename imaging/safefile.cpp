@@ -1,0 +1,108 @@
+#include "imaging/safefile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vuk {
+
+namespace {
+
+QString openFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("ファイルがありません");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("ファイルを読む権限がありません");
+    default:
+        return QStringLiteral("ファイルを開けません (%1)")
+            .arg(QString::fromLocal8Bit(strerror(error)));
+    }
+}
+
+} // namespace
+
+SafeFile::~SafeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool SafeFile::open(const QByteArray &path)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_size = 0;
+    m_error.clear();
+    if (path.isEmpty() || path.contains('\0')) {
+        m_error = QStringLiteral("ファイル名がありません");
+        return false;
+    }
+    // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        m_error = openFailure(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        m_error = openFailure(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_error = S_ISDIR(st.st_mode) ? QStringLiteral("フォルダーです。画像ファイルではありません")
+                                      : QStringLiteral("通常のファイルではありません");
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = st.st_size;
+    return true;
+}
+
+bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(m_fd, buffer, size_t(length), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            m_error = QStringLiteral("ファイルを読めません (%1)")
+                          .arg(QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        if (got == 0) {
+            m_error = QStringLiteral("ファイルが途中で切れています");
+            return false;
+        }
+        buffer += got;
+        offset += got;
+        length -= got;
+    }
+    return true;
+}
+
+QByteArray SafeFile::readAll(qint64 maxBytes)
+{
+    if (m_size > maxBytes) {
+        m_error = QStringLiteral("ファイルが大きすぎます");
+        return {};
+    }
+    QByteArray data(qsizetype(m_size), Qt::Uninitialized);
+    if (!readAt(0, data.data(), m_size))
+        return {};
+    return data;
+}
+
+} // namespace vuk
