@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace vuk {
+
+// What the marker segments before the first scan tell us, found without decoding.
+struct JpegSegments
+{
+    QByteArrayView exif; // payload of the first APP1 that starts "Exif\0\0"; points into the data
+    bool progressive = false; // a progressive frame keeps the whole image's coefficients in memory
+};
+
+// Walks the segments from SOI up to the first SOS. Every length is checked against the
+// data; a malformed walk simply stops, leaving the decoder to judge the stream.
+JpegSegments scanJpegSegments(QByteArrayView jpeg);
+
+} // namespace vuk
