@@ -1,0 +1,462 @@
+#include "imaging/jpegdecoder.h"
+#include "tests/support/jpegfixtures.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <turbojpeg.h>
+
+#include <thread>
+#include <vector>
+
+using namespace vuk;
+using namespace vuk::jpegfixtures;
+
+namespace {
+
+constexpr QRgb Magenta = 0xFFFF00FF;
+constexpr QRgb Cyan = 0xFF00FFFF;
+const QSize PhotoSize(640, 480);
+const QSize ThumbBox(80, 80);
+
+bool near(QRgb a, QRgb b, int tolerance = 14)
+{
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRgb greyOf(QRgb c)
+{
+    const int y = qRound(0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c));
+    return qRgb(y, y, y);
+}
+
+// Format_RGB32 needs 0xFF in every fourth byte; pixel() would hide it.
+bool opaqueBytes(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0xFF)
+                return false;
+    }
+    return true;
+}
+
+QString describe(QRgb c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+#define VERIFY_COLOUR(image, point, expected)                                                      \
+    QVERIFY2(near((image).pixel(point), (expected)),                                               \
+             qPrintable(describe((image).pixel(point)) + " != " + describe(expected)))
+
+QByteArray photoWithExif(int orientation, const QImage &thumb = {})
+{
+    ExifOptions exif;
+    exif.orientation = orientation;
+    if (!thumb.isNull())
+        exif.thumbnail = encodeJpeg(thumb);
+    return withApp1(encodeJpeg(quadrants(PhotoSize)), exifPayload(exif));
+}
+
+QImage thumbHalves(const QSize &size)
+{
+    return halves(size, Magenta, Cyan);
+}
+
+} // namespace
+
+class TestJpegDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void variants_data();
+    void variants();
+    void scaleChoice_data();
+    void scaleChoice();
+    void orientation_data();
+    void orientation();
+    void embeddedThumbnail_data();
+    void embeddedThumbnail();
+    void unreadable_data();
+    void unreadable();
+    void malformedExif_data();
+    void malformedExif();
+    void concurrentDecodes();
+};
+
+void TestJpegDecoder::variants_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("grey");
+
+    // Odd sizes leave partial MCUs at the right and bottom edges.
+    const QImage pattern = quadrants(QSize(250, 190));
+    const auto jpeg = [&](int subsampling, bool progressive = false, int restartRows = 0) {
+        return encodeJpeg(pattern, {subsampling, 95, progressive, restartRows});
+    };
+    QTest::newRow("baseline 4:4:4") << jpeg(TJSAMP_444) << false;
+    QTest::newRow("baseline 4:2:2") << jpeg(TJSAMP_422) << false;
+    QTest::newRow("baseline 4:2:0") << jpeg(TJSAMP_420) << false;
+    QTest::newRow("baseline 4:4:0") << jpeg(TJSAMP_440) << false;
+    QTest::newRow("baseline 4:1:1") << jpeg(TJSAMP_411) << false;
+    QTest::newRow("greyscale") << jpeg(TJSAMP_GRAY) << true;
+    QTest::newRow("progressive 4:2:0") << jpeg(TJSAMP_420, true) << false;
+    QTest::newRow("progressive greyscale") << jpeg(TJSAMP_GRAY, true) << true;
+    const QByteArray restarts = jpeg(TJSAMP_420, false, 1);
+    QVERIFY2(restarts.contains("\xFF\xDD"), "the fixture has no DRI segment");
+    QTest::newRow("restart markers") << restarts << false;
+    QTest::newRow("Adobe YCCK") << encodeCmykJpeg(pattern) << false;
+}
+
+// Each variant decodes at full size and, through DCT scaling, at 1/2, with the pattern's
+// colours in place.
+void TestJpegDecoder::variants()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, grey);
+
+    const auto expect = [grey](QRgb c) { return grey ? greyOf(c) : c; };
+    for (const QSize box : {QSize(), QSize(60, 60)}) {
+        const ImageLoad load = decodeJpeg(jpeg, box);
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(load.pixelSize, QSize(250, 190));
+        // 60 × 60 fits 60 × 46; twice that is 120 × 92, which 1/2 (125 × 95) still holds.
+        const QSize decoded = box.isValid() ? QSize(125, 95) : QSize(250, 190);
+        QCOMPARE(load.image.size(), decoded);
+        QCOMPARE(load.image.format(), QImage::Format_RGB32);
+        QVERIFY(opaqueBytes(load.image));
+        const int w = decoded.width(), h = decoded.height();
+        VERIFY_COLOUR(load.image, QPoint(w / 4, h / 4), expect(TopLeft));
+        VERIFY_COLOUR(load.image, QPoint(3 * w / 4, h / 4), expect(TopRight));
+        VERIFY_COLOUR(load.image, QPoint(w / 4, 3 * h / 4), expect(BottomLeft));
+        VERIFY_COLOUR(load.image, QPoint(3 * w / 4, 3 * h / 4), expect(BottomRight));
+        VERIFY_COLOUR(load.image, QPoint(w - 1, h - 1), expect(BottomRight));
+    }
+}
+
+void TestJpegDecoder::scaleChoice_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<QSize>("pixelSize");
+
+    QTest::newRow("24 megapixels into 80 x 80 at 1/8")
+        << QSize(6000, 4000) << 1 << ThumbBox << QSize(750, 500) << QSize(6000, 4000);
+    QTest::newRow("200 x 150 at full size: 1/2 is below 160 x 120")
+        << QSize(200, 150) << 1 << ThumbBox << QSize(200, 150) << QSize(200, 150);
+    QTest::newRow("640 x 480 at 1/4: exactly 160 x 120")
+        << QSize(640, 480) << 1 << ThumbBox << QSize(160, 120) << QSize(640, 480);
+    QTest::newRow("632 x 480 at 1/2: 1/4 is short both ways")
+        << QSize(632, 480) << 1 << ThumbBox << QSize(316, 240) << QSize(632, 480);
+    QTest::newRow("smaller than the box, never enlarged")
+        << QSize(60, 40) << 1 << ThumbBox << QSize(60, 40) << QSize(60, 40);
+    QTest::newRow("no box: full size")
+        << QSize(640, 480) << 1 << QSize() << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("empty box: full size")
+        << QSize(640, 480) << 1 << QSize(0, 80) << QSize(640, 480) << QSize(640, 480);
+    // Turned upright it is 400 × 1600, fitting 400 × 100 as 25 × 100: 1/8 holds 50 × 200.
+    // Fitting the stored 1600 × 400 instead would ask for 1/2.
+    QTest::newRow("turned photo is fitted as seen")
+        << QSize(1600, 400) << 6 << QSize(400, 100) << QSize(50, 200) << QSize(400, 1600);
+}
+
+void TestJpegDecoder::scaleChoice()
+{
+    QFETCH(QSize, stored);
+    QFETCH(int, orientation);
+    QFETCH(QSize, box);
+    QFETCH(QSize, decoded);
+    QFETCH(QSize, pixelSize);
+
+    ExifOptions exif;
+    exif.orientation = orientation;
+    const QByteArray jpeg =
+        withApp1(encodeJpeg(quadrants(stored), {TJSAMP_420, 75}), exifPayload(exif));
+    const ImageLoad load = decodeJpeg(jpeg, box);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.image.size(), decoded);
+    QCOMPARE(load.pixelSize, pixelSize);
+}
+
+void TestJpegDecoder::orientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QRgb>("topLeft");
+    QTest::addColumn<QRgb>("topRight");
+    QTest::addColumn<QRgb>("bottomLeft");
+
+    const QSize wide(64, 32), tall(32, 64);
+    QTest::newRow("1 as stored") << 1 << false << wide << TopLeft << TopRight << BottomLeft;
+    QTest::newRow("2 mirrored") << 2 << false << wide << TopRight << TopLeft << BottomRight;
+    QTest::newRow("3 upside down") << 3 << false << wide << BottomRight << BottomLeft << TopRight;
+    QTest::newRow("4 flipped") << 4 << false << wide << BottomLeft << BottomRight << TopLeft;
+    QTest::newRow("5 transposed") << 5 << false << tall << TopLeft << BottomLeft << TopRight;
+    QTest::newRow("6 turned right") << 6 << false << tall << BottomLeft << TopLeft << BottomRight;
+    QTest::newRow("7 transversed") << 7 << false << tall << BottomRight << TopRight << BottomLeft;
+    QTest::newRow("8 turned left") << 8 << false << tall << TopRight << BottomRight << TopLeft;
+    QTest::newRow("6 big-endian") << 6 << true << tall << BottomLeft << TopLeft << BottomRight;
+    QTest::newRow("3 big-endian") << 3 << true << wide << BottomRight << BottomLeft << TopRight;
+}
+
+void TestJpegDecoder::orientation()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, bigEndian);
+    QFETCH(QSize, shown);
+    QFETCH(QRgb, topLeft);
+    QFETCH(QRgb, topRight);
+    QFETCH(QRgb, bottomLeft);
+
+    ExifOptions exif;
+    exif.orientation = orientation;
+    exif.bigEndian = bigEndian;
+    const QByteArray jpeg =
+        withApp1(encodeJpeg(quadrants(QSize(64, 32)), {TJSAMP_444}), exifPayload(exif));
+    const ImageLoad load = decodeJpeg(jpeg, QSize());
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.pixelSize, shown);
+    QCOMPARE(load.image.size(), shown);
+    QCOMPARE(load.image.format(), QImage::Format_RGB32);
+    const int right = shown.width() - 4, bottom = shown.height() - 4;
+    VERIFY_COLOUR(load.image, QPoint(3, 3), topLeft);
+    VERIFY_COLOUR(load.image, QPoint(right, 3), topRight);
+    VERIFY_COLOUR(load.image, QPoint(3, bottom), bottomLeft);
+}
+
+void TestJpegDecoder::embeddedThumbnail_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<QSize>("pixelSize");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QRgb>("colour"); // magenta from the thumbnail, else the photo's
+
+    const QSize landscape(640, 480), portrait(480, 640);
+    // The photo fits 80 × 80 as 80 × 60, so a 160 × 120 thumbnail holds twice the fit.
+    QTest::newRow("matching thumbnail is used")
+        << photoWithExif(1, thumbHalves({160, 120})) << ThumbBox << QSize(160, 120) << landscape
+        << QPoint(40, 60) << Magenta;
+    QTest::newRow("fit within 1 px is used")
+        << photoWithExif(1, thumbHalves({160, 121})) << ThumbBox << QSize(160, 121) << landscape
+        << QPoint(40, 60) << Magenta;
+    QTest::newRow("fit 2 px off is not used")
+        << photoWithExif(1, thumbHalves({160, 123})) << ThumbBox << QSize(160, 120) << landscape
+        << QPoint(40, 30) << TopLeft;
+    QTest::newRow("cropped square is not used")
+        << photoWithExif(1, thumbHalves({160, 160})) << ThumbBox << QSize(160, 120) << landscape
+        << QPoint(40, 30) << TopLeft;
+    QTest::newRow("thumbnail turned the other way is not used")
+        << photoWithExif(1, thumbHalves({120, 160})) << ThumbBox << QSize(160, 120) << landscape
+        << QPoint(40, 30) << TopLeft;
+    QTest::newRow("thumbnail below twice the fit is not used")
+        << photoWithExif(1, thumbHalves({158, 118})) << ThumbBox << QSize(160, 120) << landscape
+        << QPoint(40, 30) << TopLeft;
+    QTest::newRow("box too large for the thumbnail")
+        << photoWithExif(1, thumbHalves({160, 120})) << QSize(160, 160) << QSize(320, 240)
+        << landscape << QPoint(80, 60) << TopLeft;
+    QTest::newRow("no box: the photo at full size")
+        << photoWithExif(1, thumbHalves({160, 120})) << QSize() << landscape << landscape
+        << QPoint(160, 120) << TopLeft;
+    // Turned right, the stored left half (magenta) becomes the top.
+    QTest::newRow("thumbnail turned with the photo")
+        << photoWithExif(6, thumbHalves({160, 120})) << ThumbBox << QSize(120, 160) << portrait
+        << QPoint(60, 40) << Magenta;
+
+    ExifOptions exif;
+    exif.thumbnail = encodeJpeg(thumbHalves({160, 120}));
+    exif.thumbnail.chop(exif.thumbnail.size() / 2);
+    QTest::newRow("corrupt thumbnail falls back to the photo")
+        << withApp1(encodeJpeg(quadrants(PhotoSize)), exifPayload(exif)) << ThumbBox
+        << QSize(160, 120) << landscape << QPoint(40, 30) << TopLeft;
+}
+
+void TestJpegDecoder::embeddedThumbnail()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, box);
+    QFETCH(QSize, decoded);
+    QFETCH(QSize, pixelSize);
+    QFETCH(QPoint, probe);
+    QFETCH(QRgb, colour);
+
+    const ImageLoad load = decodeJpeg(jpeg, box);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.image.size(), decoded);
+    QCOMPARE(load.pixelSize, pixelSize);
+    VERIFY_COLOUR(load.image, probe, colour);
+}
+
+void TestJpegDecoder::unreadable_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray baseline = encodeJpeg(quadrants(QSize(250, 190)));
+    const QByteArray progressive = encodeJpeg(quadrants(QSize(250, 190)), {TJSAMP_420, 95, true});
+    QByteArray garbage(4096, '\0');
+    QRandomGenerator random(7);
+    for (char &c : garbage)
+        c = char(random.bounded(256));
+
+    const QString cut = QStringLiteral("途中で切れています");
+    const QString tooLarge = QStringLiteral("大きすぎ");
+    QTest::newRow("zero bytes") << QByteArray() << ThumbBox << QStringLiteral("空");
+    QTest::newRow("garbage") << garbage << ThumbBox
+                             << QStringLiteral("JPEG ファイルとして読めません");
+    QTest::newRow("SOI and EOI only")
+        << QByteArray("\xFF\xD8\xFF\xD9", 4) << ThumbBox << QStringLiteral("読めません");
+    QTest::newRow("header only") << baseline.left(baseline.indexOf("\xFF\xDA") + 14) << QSize()
+                                 << cut;
+    QTest::newRow("baseline cut in half") << baseline.left(baseline.size() / 2) << QSize() << cut;
+    QTest::newRow("baseline cut in half, scaled")
+        << baseline.left(baseline.size() / 2) << ThumbBox << cut;
+    QTest::newRow("baseline without its last 8 bytes") << baseline.chopped(8) << QSize() << cut;
+    QTest::newRow("progressive cut in half")
+        << progressive.left(progressive.size() / 2) << QSize() << cut;
+    QTest::newRow("progressive cut in half, scaled")
+        << progressive.left(progressive.size() / 2) << ThumbBox << cut;
+    QByteArray overwritten = baseline;
+    const qsizetype scan = overwritten.indexOf("\xFF\xDA") + 20;
+    overwritten.replace(scan, 64, QByteArray(64, '\xFF'));
+    QTest::newRow("scan data overwritten")
+        << overwritten << QSize() << QStringLiteral("JPEG ファイル");
+    QTest::newRow("60000 x 60000 claimed")
+        << withFrameSize(baseline, 60000, 60000) << ThumbBox << tooLarge;
+    QTest::newRow("32768 wide claimed")
+        << withFrameSize(baseline, 32768, 8) << ThumbBox << tooLarge;
+    // A full decode would take 3.6 GB; scaled to 1/8 it is a bounded 56 MB, then cut short.
+    QTest::newRow("30000 x 30000 claimed, full size")
+        << withFrameSize(baseline, 30000, 30000) << QSize() << tooLarge;
+    QTest::newRow("30000 x 30000 claimed, scaled")
+        << withFrameSize(baseline, 30000, 30000) << ThumbBox << cut;
+    QTest::newRow("30000 x 30000 progressive claimed, scaled")
+        << withFrameSize(progressive, 30000, 30000) << ThumbBox << tooLarge;
+}
+
+// Damaged data is an error with a reason, never a partial picture.
+void TestJpegDecoder::unreadable()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, box);
+    QFETCH(QString, reason);
+
+    const ImageLoad load = decodeJpeg(data, box);
+    QVERIFY(!load.ok());
+    QVERIFY(load.image.isNull());
+    QVERIFY2(load.error.contains(reason), qPrintable(load.error));
+}
+
+void TestJpegDecoder::malformedExif_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("shownOrientation");
+    QTest::addColumn<bool>("thumbUsed");
+
+    ExifOptions options;
+    options.orientation = 6;
+    options.thumbnail = encodeJpeg(thumbHalves({160, 120}));
+    const QByteArray good = exifPayload(options);
+    const auto broken = [&](auto breakIt) {
+        QByteArray payload = good;
+        breakIt(payload);
+        return payload;
+    };
+
+    QTest::newRow("well formed") << good << 6 << true;
+    QTest::newRow("IFD0 past the end")
+        << broken([](QByteArray &p) { putTiff32(p, TiffIfd0OffsetAt, 0xFFFFFFF0); }) << 1 << false;
+    QTest::newRow("IFD0 count past the end")
+        << broken([](QByteArray &p) { putTiff16(p, TiffIfd0CountAt, 0xFFFF); }) << 1 << false;
+    QTest::newRow("IFD1 loops back to IFD0")
+        << broken([](QByteArray &p) { putTiff32(p, TiffIfd1OffsetAt, 8); }) << 6 << false;
+    QTest::newRow("IFD1 past the end")
+        << broken([](QByteArray &p) { putTiff32(p, TiffIfd1OffsetAt, 0x7FFFFFFF); }) << 6 << false;
+    QTest::newRow("IFD1 in its last bytes")
+        << broken([](QByteArray &p) { putTiff32(p, TiffIfd1OffsetAt, quint32(p.size() - 7)); }) << 6
+        << false;
+    QTest::newRow("thumbnail offset past the end")
+        << broken([](QByteArray &p) { putTiff32(p, TiffThumbOffsetValueAt, 0xFFFFFF00); }) << 6
+        << false;
+    QTest::newRow("thumbnail length past the end")
+        << broken([](QByteArray &p) { putTiff32(p, TiffThumbLengthValueAt, 0xFFFFFFFF); }) << 6
+        << false;
+    QTest::newRow("orientation 0")
+        << broken([](QByteArray &p) { putTiff16(p, TiffOrientationValueAt, 0); }) << 1 << true;
+    QTest::newRow("orientation 9")
+        << broken([](QByteArray &p) { putTiff16(p, TiffOrientationValueAt, 9); }) << 1 << true;
+    QTest::newRow("orientation as text")
+        << broken([](QByteArray &p) { putTiff16(p, TiffOrientationTypeAt, 2); }) << 1 << true;
+    QTest::newRow("TIFF magic wrong")
+        << broken([](QByteArray &p) { putTiff16(p, 2, 43); }) << 1 << false;
+    QTest::newRow("byte order unknown")
+        << broken([](QByteArray &p) { p[ExifIdLength] = 'X'; }) << 1 << false;
+    QTest::newRow("cut after the TIFF header") << good.left(ExifIdLength + 8) << 1 << false;
+    QTest::newRow("cut inside IFD0") << good.left(ExifIdLength + 15) << 1 << false;
+    QTest::newRow("identifier only") << good.left(ExifIdLength) << 1 << false;
+}
+
+// A broken EXIF block costs at most its orientation and thumbnail, never the photo.
+void TestJpegDecoder::malformedExif()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(int, shownOrientation);
+    QFETCH(bool, thumbUsed);
+
+    const ImageLoad load =
+        decodeJpeg(withApp1(encodeJpeg(quadrants(PhotoSize)), payload), ThumbBox);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    const bool turned = shownOrientation == 6;
+    QCOMPARE(load.pixelSize, turned ? QSize(480, 640) : PhotoSize);
+    QCOMPARE(load.image.size(), turned ? QSize(120, 160) : QSize(160, 120));
+    // Magenta is the thumbnail's stored left half, which turning puts at the top.
+    if (thumbUsed)
+        VERIFY_COLOUR(load.image, turned ? QPoint(60, 40) : QPoint(40, 60), Magenta);
+    else
+        VERIFY_COLOUR(load.image, QPoint(10, 10), turned ? BottomLeft : TopLeft);
+}
+
+// Worker threads decode side by side; each must get exactly what a lone decode gets.
+void TestJpegDecoder::concurrentDecodes()
+{
+    const QList<QByteArray> inputs = {
+        encodeJpeg(quadrants(QSize(1200, 900))),
+        photoWithExif(6, thumbHalves({160, 120})),
+        encodeJpeg(quadrants(QSize(700, 500)), {TJSAMP_444, 90, true}),
+        encodeCmykJpeg(quadrants(QSize(400, 300))),
+        encodeJpeg(quadrants(QSize(800, 600))).left(5000),
+    };
+    QList<ImageLoad> expected;
+    for (const QByteArray &jpeg : inputs)
+        expected.append(decodeJpeg(jpeg, ThumbBox));
+
+    std::vector<std::thread> workers;
+    std::vector<int> mismatches(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < 10; ++round) {
+                const int i = (t + round) % int(inputs.size());
+                const ImageLoad load = decodeJpeg(inputs[i], ThumbBox);
+                if (load.image != expected[i].image || load.error != expected[i].error)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    for (int t = 0; t < 8; ++t)
+        QCOMPARE(mismatches[t], 0);
+    QVERIFY(expected.last().image.isNull());
+}
+
+QTEST_GUILESS_MAIN(TestJpegDecoder)
+#include "tst_jpegdecoder.moc"

@@ -1,0 +1,166 @@
+#include "tests/support/jpegfixtures.h"
+
+#include <QtEndian>
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace vuk::jpegfixtures {
+
+namespace {
+
+struct TjDestroy
+{
+    void operator()(void *handle) const { tjDestroy(handle); }
+};
+
+QByteArray compress(const uchar *pixels, const QSize &size, int pitch, int format, int subsampling,
+                    int quality, int flags)
+{
+    const std::unique_ptr<void, TjDestroy> tj(tjInitCompress());
+    uchar *out = nullptr;
+    unsigned long length = 0;
+    const int rc = tjCompress2(tj.get(), pixels, size.width(), pitch, size.height(), format, &out,
+                               &length, subsampling, quality, flags);
+    QByteArray jpeg;
+    if (rc == 0)
+        jpeg = QByteArray(reinterpret_cast<const char *>(out), qsizetype(length));
+    tjFree(out);
+    return jpeg;
+}
+
+bool isBigEndian(const QByteArray &payload)
+{
+    return payload.mid(ExifIdLength, 2) == "MM";
+}
+
+} // namespace
+
+QImage quadrants(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int midX = size.width() / 2, midY = size.height() / 2;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] =
+                y < midY ? (x < midX ? TopLeft : TopRight) : (x < midX ? BottomLeft : BottomRight);
+    }
+    return image;
+}
+
+QImage halves(const QSize &size, QRgb left, QRgb right)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = x < size.width() / 2 ? left : right;
+    }
+    return image;
+}
+
+QByteArray encodeJpeg(const QImage &image, const JpegOptions &options)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // TurboJPEG 2.1 has no argument for restart markers; it reads them from TJ_RESTART.
+    if (options.restartRows > 0)
+        qputenv("TJ_RESTART", QByteArray::number(options.restartRows));
+    const QByteArray jpeg =
+        compress(rgb.constBits(), rgb.size(), int(rgb.bytesPerLine()),
+                 Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB, options.subsampling,
+                 options.quality, options.progressive ? TJFLAG_PROGRESSIVE : 0);
+    if (options.restartRows > 0)
+        qunsetenv("TJ_RESTART");
+    return jpeg;
+}
+
+QByteArray encodeCmykJpeg(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray cmyk(qsizetype(rgb.width()) * rgb.height() * 4, '\0');
+    auto *p = reinterpret_cast<uchar *>(cmyk.data());
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x, p += 4) {
+            const QRgb c = rgb.pixel(x, y);
+            // Inverted inks: the stored black is the brightest channel, each colour the
+            // channel relative to it, so that channel = stored colour × stored black / 255.
+            const int k = qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
+            const auto ink = [k](int v) { return uchar(k == 0 ? 0 : (v * 255 + k / 2) / k); };
+            p[0] = ink(qRed(c));
+            p[1] = ink(qGreen(c));
+            p[2] = ink(qBlue(c));
+            p[3] = uchar(k);
+        }
+    }
+    return compress(reinterpret_cast<const uchar *>(cmyk.constData()), rgb.size(), rgb.width() * 4,
+                    TJPF_CMYK, TJSAMP_444, 95, 0);
+}
+
+void putTiff16(QByteArray &payload, int tiffOffset, quint16 value)
+{
+    uchar *at = reinterpret_cast<uchar *>(payload.data()) + ExifIdLength + tiffOffset;
+    isBigEndian(payload) ? qToBigEndian(value, at) : qToLittleEndian(value, at);
+}
+
+void putTiff32(QByteArray &payload, int tiffOffset, quint32 value)
+{
+    uchar *at = reinterpret_cast<uchar *>(payload.data()) + ExifIdLength + tiffOffset;
+    isBigEndian(payload) ? qToBigEndian(value, at) : qToLittleEndian(value, at);
+}
+
+QByteArray exifPayload(const ExifOptions &options)
+{
+    const bool withThumb = !options.thumbnail.isEmpty();
+    QByteArray payload("Exif\0\0", ExifIdLength);
+    payload += options.bigEndian ? "MM" : "II";
+    payload.resize(ExifIdLength + (withThumb ? 56 : 26), '\0');
+    putTiff16(payload, 2, 42);
+    putTiff32(payload, TiffIfd0OffsetAt, 8);
+    putTiff16(payload, TiffIfd0CountAt, 1);
+    putTiff16(payload, 10, 0x0112); // Orientation, SHORT × 1
+    putTiff16(payload, TiffOrientationTypeAt, 3);
+    putTiff32(payload, 14, 1);
+    putTiff16(payload, TiffOrientationValueAt, quint16(options.orientation));
+    putTiff32(payload, TiffIfd1OffsetAt, withThumb ? 26 : 0);
+    if (withThumb) {
+        putTiff16(payload, 26, 2);
+        putTiff16(payload, 28, 0x0201); // JPEGInterchangeFormat, LONG × 1
+        putTiff16(payload, 30, 4);
+        putTiff32(payload, 32, 1);
+        putTiff32(payload, TiffThumbOffsetValueAt, 56);
+        putTiff16(payload, 40, 0x0202); // JPEGInterchangeFormatLength, LONG × 1
+        putTiff16(payload, 42, 4);
+        putTiff32(payload, 44, 1);
+        putTiff32(payload, TiffThumbLengthValueAt, quint32(options.thumbnail.size()));
+        payload += options.thumbnail;
+    }
+    return payload;
+}
+
+QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload)
+{
+    QByteArray segment("\xFF\xE1", 2);
+    const quint16 length = quint16(payload.size() + 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += payload;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray withFrameSize(QByteArray jpeg, int width, int height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        const uchar marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)) {
+            auto *sof = reinterpret_cast<uchar *>(jpeg.data()) + i;
+            qToBigEndian(quint16(height), sof + 5);
+            qToBigEndian(quint16(width), sof + 7);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+} // namespace vuk::jpegfixtures

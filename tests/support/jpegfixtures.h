@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+// JPEG test fixtures, made with TurboJPEG and by hand-built EXIF blocks.
+namespace vuk::jpegfixtures {
+
+// The four quadrants of the pattern, as stored: left to right, top to bottom.
+inline constexpr QRgb TopLeft = 0xFFFF0000;     // red
+inline constexpr QRgb TopRight = 0xFF00FF00;    // green
+inline constexpr QRgb BottomLeft = 0xFF0000FF;  // blue
+inline constexpr QRgb BottomRight = 0xFFFFFF00; // yellow
+
+QImage quadrants(const QSize &size);
+// Left half `left`, right half `right`.
+QImage halves(const QSize &size, QRgb left, QRgb right);
+
+struct JpegOptions
+{
+    int subsampling = 2; // TJSAMP_420
+    int quality = 95;
+    bool progressive = false;
+    int restartRows = 0; // a restart marker after every so many MCU rows; 0 for none
+};
+QByteArray encodeJpeg(const QImage &image, const JpegOptions &options = {});
+
+// `image` as the inverted CMYK that Adobe writes, compressed as a YCCK JPEG.
+QByteArray encodeCmykJpeg(const QImage &image);
+
+// An APP1 "Exif\0\0" payload of fixed layout, so that tests can break it at known places.
+// Offsets below count from the TIFF header, which follows the 6-byte "Exif\0\0".
+struct ExifOptions
+{
+    int orientation = 1;
+    QByteArray thumbnail; // written as IFD1's JPEG when not empty
+    bool bigEndian = false;
+};
+inline constexpr int ExifIdLength = 6;
+inline constexpr int TiffIfd0OffsetAt = 4;        // u32, 8
+inline constexpr int TiffIfd0CountAt = 8;         // u16, 1
+inline constexpr int TiffOrientationTypeAt = 12;  // u16, SHORT
+inline constexpr int TiffOrientationValueAt = 18; // u16
+inline constexpr int TiffIfd1OffsetAt = 22;       // u32, 26 or 0
+inline constexpr int TiffThumbOffsetValueAt = 36; // u32, 56
+inline constexpr int TiffThumbLengthValueAt = 48; // u32
+QByteArray exifPayload(const ExifOptions &options);
+
+// Writes into an EXIF payload at a TIFF offset, in the payload's byte order.
+void putTiff16(QByteArray &payload, int tiffOffset, quint16 value);
+void putTiff32(QByteArray &payload, int tiffOffset, quint32 value);
+
+// `jpeg` with an APP1 segment holding `payload` right after its SOI.
+QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload);
+
+// `jpeg` whose frame header claims another pixel size; the scan data stays as it was.
+QByteArray withFrameSize(QByteArray jpeg, int width, int height);
+
+} // namespace vuk::jpegfixtures
