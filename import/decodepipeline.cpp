@@ -1,0 +1,143 @@
+#include "import/decodepipeline.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace vuk {
+
+namespace {
+
+ImageLoad failedLoad(const QString &reason)
+{
+    return {QImage(), QSize(), reason};
+}
+
+} // namespace
+
+DecodePipeline::DecodePipeline(QList<QByteArray> paths, QSize box, int jobs, QObject *parent)
+    : QObject(parent), m_paths(std::move(paths)), m_box(box), m_results(m_paths.size())
+{
+    if (jobs < 1)
+        jobs = std::max(1, QThread::idealThreadCount());
+    // No more workers than files: the rest would only start and stop.
+    jobs = std::max(1, std::min(jobs, int(m_paths.size())));
+    m_window = 2 * jobs;
+    m_workers.reserve(jobs);
+    for (int i = 0; i < jobs; ++i)
+        m_workers.emplace_back([this] { work(); });
+}
+
+DecodePipeline::~DecodePipeline()
+{
+    cancel();
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+int DecodePipeline::nextIndex() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nextToTake;
+}
+
+bool DecodePipeline::isReady(int index) const
+{
+    std::lock_guard lock(m_mutex);
+    return index >= 0 && index < count() && m_results[index].has_value();
+}
+
+ImageLoad DecodePipeline::take(int index)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_cancelled)
+        return failedLoad(QStringLiteral("読み込みは取り消されました"));
+    if (index < m_nextToTake || index >= count())
+        return failedLoad(QStringLiteral("%1 番目の画像はありません").arg(index + 1));
+    if (index > m_nextToTake) {
+        for (int skipped = m_nextToTake; skipped < index; ++skipped)
+            m_results[skipped].reset();
+        m_nextToTake = index;
+        m_nextToStart = std::max(m_nextToStart, index);
+        m_workAvailable.notify_all();
+    }
+    m_resultAvailable.wait(lock, [&] { return m_cancelled || m_results[index].has_value(); });
+    if (!m_results[index])
+        return failedLoad(QStringLiteral("読み込みは取り消されました"));
+    ImageLoad result = std::move(*m_results[index]);
+    m_results[index].reset();
+    m_nextToTake = index + 1;
+    lock.unlock();
+    m_workAvailable.notify_all();
+    return result;
+}
+
+void DecodePipeline::cancel()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        for (std::optional<ImageLoad> &result : m_results)
+            result.reset();
+    }
+    m_workAvailable.notify_all();
+    m_resultAvailable.notify_all();
+}
+
+bool DecodePipeline::isCancelled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+int DecodePipeline::heldCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nextToStart - m_nextToTake;
+}
+
+int DecodePipeline::peakHeldCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_peakHeld;
+}
+
+int DecodePipeline::startedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_started;
+}
+
+// Runs on each worker thread: start the next index the window allows, decode it outside
+// the lock, hand the result over unless it was dropped meanwhile.
+void DecodePipeline::work()
+{
+    for (;;) {
+        int index = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_workAvailable.wait(lock, [&] {
+                return m_cancelled || m_nextToStart >= count() ||
+                       m_nextToStart < m_nextToTake + m_window;
+            });
+            if (m_cancelled || m_nextToStart >= count())
+                return;
+            index = m_nextToStart++;
+            ++m_started;
+            m_peakHeld = std::max(m_peakHeld, m_nextToStart - m_nextToTake);
+        }
+        ImageLoad load = loadImage(m_paths[index], m_box);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_cancelled)
+                return;
+            if (index < m_nextToTake)
+                continue;
+            m_results[index] = std::move(load);
+        }
+        m_resultAvailable.notify_all();
+        emit resultReady(index);
+    }
+}
+
+} // namespace vuk

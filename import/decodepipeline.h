@@ -1,0 +1,88 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSize>
+
+// Local
+#include "imaging/imageload.h"
+
+// std
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vuk {
+
+// Decodes a list of image files on worker threads, a bounded window ahead of the consumer,
+// who takes the results in list order. Only the window's results (decoding or decoded, not
+// yet taken) are held, so memory stays bounded however long the list is.
+//
+// The pipeline object belongs to the consumer's thread. take() and next() block; a consumer
+// that must not block (the window import on the GUI thread) waits for resultReady(i), or
+// polls isReady(i), and takes the result once it is there. resultReady is emitted from a
+// worker thread, so connections to objects of the consumer's thread are queued.
+class DecodePipeline : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `paths` are the files' own bytes, as loadImage wants them. `jobs` < 1 means one
+    // worker per core; the window is twice the number of workers.
+    DecodePipeline(QList<QByteArray> paths, QSize box, int jobs = 0, QObject *parent = nullptr);
+    // Cancels and waits for the workers.
+    ~DecodePipeline() override;
+
+    int count() const { return int(m_paths.size()); }
+    int jobs() const { return int(m_workers.size()); }
+    int window() const { return m_window; }
+    // The index that next() takes.
+    int nextIndex() const;
+
+    // True once result `index` has been decoded and not yet taken.
+    bool isReady(int index) const;
+    // Waits for result `index` and hands it over. Results before it that were not taken
+    // are dropped, and taking moves the window on. An index already taken or out of range,
+    // or any index after cancel(), gives an ImageLoad with an error.
+    ImageLoad take(int index);
+    ImageLoad next() { return take(nextIndex()); }
+
+    // Stops starting new work and drops what is in flight; returns without waiting for the
+    // decodes that are running (the destructor waits for them).
+    void cancel();
+    bool isCancelled() const;
+
+    // Results started and not yet taken, now and at the most so far; never above window().
+    int heldCount() const;
+    int peakHeldCount() const;
+    // Decodes started so far.
+    int startedCount() const;
+
+signals:
+    void resultReady(int index);
+
+private:
+    void work();
+
+    const QList<QByteArray> m_paths;
+    const QSize m_box;
+    int m_window = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workAvailable;
+    std::condition_variable m_resultAvailable;
+    std::vector<std::optional<ImageLoad>> m_results;
+    int m_nextToStart = 0;
+    int m_nextToTake = 0;
+    int m_peakHeld = 0;
+    int m_started = 0;
+    bool m_cancelled = false;
+
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace vuk

@@ -1,0 +1,184 @@
+#include "import/decodepipeline.h"
+
+// Local
+#include "tests/support/importfixtures.h"
+
+// Qt
+#include <QFile>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+// std
+#include <algorithm>
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+const QSize Box(80, 80);
+
+} // namespace
+
+class TestDecodePipeline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void deliversInListOrder_data();
+    void deliversInListOrder();
+    void holdsNoMoreThanItsWindow();
+    void signalsEachResultOnTheConsumersThread();
+    void takeSkipsAheadAndRefusesWhatIsGone();
+    void cancelStopsStartingWork();
+
+private:
+    QList<QByteArray> writeImages(int count, QSize size);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDecodePipeline::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QList<QByteArray> TestDecodePipeline::writeImages(int count, QSize size)
+{
+    const QStringList names =
+        test::writeNumberedImages(m_dir->path(), QStringLiteral("img%1.bmp"), count, size);
+    QList<QByteArray> paths;
+    for (const QString &name : names)
+        paths.append(QFile::encodeName(m_dir->filePath(name)));
+    return paths;
+}
+
+void TestDecodePipeline::deliversInListOrder_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one worker") << 1;
+    QTest::newRow("three workers") << 3;
+    QTest::newRow("every core") << QThread::idealThreadCount();
+    QTest::newRow("more workers than cores") << 2 * QThread::idealThreadCount();
+}
+
+// Small images decode far faster than they are taken in turn, so workers finish out of
+// order all the time; the consumer must still see file i as result i.
+void TestDecodePipeline::deliversInListOrder()
+{
+    QFETCH(int, jobs);
+    const QList<QByteArray> paths = writeImages(300, QSize(160, 100));
+    QCOMPARE(paths.size(), 300);
+
+    DecodePipeline pipeline(paths, Box, jobs);
+    QCOMPARE(pipeline.jobs(), jobs);
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(pipeline.nextIndex(), i);
+        const ImageLoad load = pipeline.next();
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(load.pixelSize, QSize(160, 100));
+        QCOMPARE(load.image.size(), QSize(80, 50));
+        QCOMPARE(test::pixelAt(load.image, 40, 25), test::indexColour(i));
+    }
+    QVERIFY(pipeline.peakHeldCount() <= pipeline.window());
+    QCOMPARE(pipeline.heldCount(), 0);
+}
+
+void TestDecodePipeline::holdsNoMoreThanItsWindow()
+{
+    const QList<QByteArray> paths = writeImages(40, QSize(16, 16));
+    DecodePipeline pipeline(paths, Box, 2);
+    QCOMPARE(pipeline.window(), 4);
+
+    // Nobody takes anything: the workers fill the window and then stop.
+    for (int i = 0; i < 4; ++i)
+        QTRY_VERIFY(pipeline.isReady(i));
+    QTest::qWait(100);
+    QCOMPARE(pipeline.startedCount(), 4);
+    QCOMPARE(pipeline.heldCount(), 4);
+    QVERIFY(!pipeline.isReady(4));
+
+    // Each result taken lets exactly one more start.
+    QVERIFY(pipeline.next().ok());
+    QTRY_VERIFY(pipeline.isReady(4));
+    QTest::qWait(50);
+    QCOMPARE(pipeline.startedCount(), 5);
+    QVERIFY(!pipeline.isReady(5));
+
+    while (pipeline.nextIndex() < pipeline.count())
+        QVERIFY(pipeline.next().ok());
+    QCOMPARE(pipeline.startedCount(), 40);
+    QCOMPARE(pipeline.peakHeldCount(), 4);
+}
+
+// The window import waits this way on the GUI thread: it never calls a blocking take
+// before the result is there.
+void TestDecodePipeline::signalsEachResultOnTheConsumersThread()
+{
+    const QList<QByteArray> paths = writeImages(30, QSize(20, 20));
+    DecodePipeline pipeline(paths, Box, 4);
+    QList<int> readyOrder;
+    QSet<QThread *> deliveredOn;
+    connect(&pipeline, &DecodePipeline::resultReady, this, [&](int index) {
+        readyOrder.append(index);
+        deliveredOn.insert(QThread::currentThread());
+    });
+
+    for (int i = 0; i < paths.size(); ++i) {
+        QTRY_VERIFY(pipeline.isReady(i));
+        const ImageLoad load = pipeline.take(i);
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(test::pixelAt(load.image, 0, 0), test::indexColour(i));
+    }
+    QTRY_COMPARE(readyOrder.size(), paths.size());
+    std::sort(readyOrder.begin(), readyOrder.end());
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(readyOrder[i], i);
+    QCOMPARE(deliveredOn, QSet<QThread *>{QThread::currentThread()});
+}
+
+void TestDecodePipeline::takeSkipsAheadAndRefusesWhatIsGone()
+{
+    const QList<QByteArray> paths = writeImages(12, QSize(10, 10));
+    DecodePipeline pipeline(paths, Box, 2);
+
+    const ImageLoad fifth = pipeline.take(5);
+    QVERIFY2(fifth.ok(), qPrintable(fifth.error));
+    QCOMPARE(test::pixelAt(fifth.image, 0, 0), test::indexColour(5));
+    QCOMPARE(pipeline.nextIndex(), 6);
+
+    QVERIFY(!pipeline.take(2).ok());  // skipped
+    QVERIFY(!pipeline.take(5).ok());  // taken already
+    QVERIFY(!pipeline.take(12).ok()); // past the end
+    QVERIFY(!pipeline.take(-1).ok());
+    const ImageLoad sixth = pipeline.next();
+    QVERIFY2(sixth.ok(), qPrintable(sixth.error));
+    QCOMPARE(test::pixelAt(sixth.image, 0, 0), test::indexColour(6));
+}
+
+void TestDecodePipeline::cancelStopsStartingWork()
+{
+    const QList<QByteArray> paths = writeImages(200, QSize(300, 200));
+    auto pipeline = std::make_unique<DecodePipeline>(paths, Box, 2);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(pipeline->next().ok());
+
+    pipeline->cancel();
+    const int started = pipeline->startedCount();
+    QVERIFY(pipeline->isCancelled());
+    QVERIFY(started <= 3 + pipeline->window());
+    const ImageLoad afterCancel = pipeline->next();
+    QVERIFY(!afterCancel.ok());
+    QVERIFY(!afterCancel.error.isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(pipeline->startedCount(), started);
+    pipeline.reset(); // waits for the decodes that were running
+}
+
+QTEST_GUILESS_MAIN(TestDecodePipeline)
+#include "tst_decodepipeline.moc"
