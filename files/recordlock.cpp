@@ -1,0 +1,63 @@
+#include "files/recordlock.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vuk {
+
+RecordLock::~RecordLock()
+{
+    release();
+}
+
+bool RecordLock::acquire(const QString &path, bool forWriting, bool create)
+{
+    release();
+    m_error.clear();
+    m_errorNumber = 0;
+    const QByteArray native = QFile::encodeName(path);
+    int flags = (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+    if (create)
+        flags |= O_CREAT;
+    const int fd = ::open(native.constData(), flags, 0666);
+    if (fd < 0) {
+        m_error = QStringLiteral("%1 を開けません: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct flock lock = {};
+    lock.l_type = forWriting ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EAGAIN || err == EACCES) {
+            m_errorNumber = InUseError;
+            m_error = QStringLiteral("%1 は、ほかの VukImg が使っています").arg(path);
+        } else {
+            m_error = QStringLiteral("%1 をロックできません: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(err)));
+        }
+        return false;
+    }
+    // Reads and writes block as usual once the file is ours.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_fd = fd;
+    return true;
+}
+
+void RecordLock::release()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+} // namespace vuk
