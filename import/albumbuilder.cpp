@@ -1,0 +1,100 @@
+#include "import/albumbuilder.h"
+
+// Local
+#include "import/decodepipeline.h"
+#include "import/joinpath.h"
+
+namespace vuk {
+
+namespace {
+
+// A name that no encoding gives back, shown unambiguously: bytes past ASCII as \xNN.
+QString escapedName(const QByteArray &bytes)
+{
+    QString name;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f)
+            name += QChar(byte);
+        else
+            name += QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0'));
+    }
+    return name;
+}
+
+} // namespace
+
+ImportList importList(const QString &folder, int limit)
+{
+    FolderListing listing = listFolder(folder, QString::fromLatin1(ImportPatterns));
+    ImportList list{folder, std::move(listing.entries), std::move(listing.unnamable),
+                    std::move(listing.error)};
+    if (list.entries.size() > limit)
+        list.entries.resize(limit);
+    return list;
+}
+
+QString fillRecord(AlbumRec &album, int index, const QString &folder, const QString &name,
+                   QSize pixelSize)
+{
+    if (pixelSize.width() > MaxPixelExtent || pixelSize.height() > MaxPixelExtent ||
+        pixelSize.width() < 0 || pixelSize.height() < 0)
+        return QStringLiteral("画像が大きすぎます（%1 × %2 画素。記録できるのは各辺 %3 画素まで）")
+            .arg(pixelSize.width())
+            .arg(pixelSize.height())
+            .arg(MaxPixelExtent);
+    album.FileName[index] = name;
+    album.ImgSize[index] = {int16_t(pixelSize.width()), int16_t(pixelSize.height())};
+    album.FilePath[index] = joinPath(folder, name);
+    return {};
+}
+
+AlbumBuilder::AlbumBuilder(AlbumRec &album, ThumbnailSheet &sheet) : m_album(album), m_sheet(sheet)
+{
+}
+
+BuildResult AlbumBuilder::build(const QString &folder)
+{
+    BuildResult result;
+    const ImportList list = importList(folder);
+    if (!list.ok()) {
+        result.error = list.error;
+        return result;
+    }
+    const auto skip = [&](const QString &name, const QString &reason) {
+        result.skipped.append({name, reason});
+        if (m_skipped)
+            m_skipped(result.skipped.last());
+    };
+    for (const QByteArray &bytes : list.unnamable)
+        skip(escapedName(bytes), QStringLiteral("ファイル名を文字に直せないため取り込めません"));
+
+    QList<QByteArray> paths;
+    paths.reserve(list.entries.size());
+    for (const FolderEntry &entry : list.entries)
+        paths.append(joinNativePath(folder, entry.nativeName));
+    DecodePipeline pipeline(paths, ThumbnailBox, m_jobs);
+
+    const int total = int(list.entries.size());
+    for (int i = 0; i < total; ++i) {
+        const QString &name = list.entries[i].name;
+        if (m_progress)
+            m_progress(i, total, name);
+        const ImageLoad load = pipeline.take(i);
+        QString reason = load.ok()
+                             ? fillRecord(m_album, result.imported, folder, name, load.pixelSize)
+                             : load.error;
+        if (!reason.isEmpty()) {
+            skip(name, reason);
+            continue;
+        }
+        m_sheet.putThumbnail(result.imported, load.image);
+        m_album.ImgCount = int16_t(++result.imported);
+    }
+    m_album.ImgCount = int16_t(result.imported);
+    if (m_progress)
+        m_progress(total, total, QString());
+    return result;
+}
+
+} // namespace vuk

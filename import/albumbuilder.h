@@ -1,0 +1,88 @@
+#pragma once
+
+// Qt
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// std
+#include <functional>
+
+// Local
+#include "core/albumrec.h"
+#include "imaging/imageload.h"
+#include "import/folderlisting.h"
+#include "import/thumbnailsheet.h"
+
+namespace vuk {
+
+// The pattern and the size of the folder import: the first 100 entries of the folder's
+// listing of "*.bmp;*.jpg" are imported, each reduced to fit 80 x 80.
+inline constexpr int ImportLimit = AlbumRec::Capacity;
+inline constexpr char ImportPatterns[] = "*.bmp;*.jpg";
+inline constexpr QSize ThumbnailBox(ThumbnailSheet::SlotSize, ThumbnailSheet::SlotSize);
+
+// What an import takes from a folder: the first `limit` entries of its listing, in list
+// order, and the matching names that cannot be shown (they are reported, not imported).
+struct ImportList
+{
+    QString folder;
+    QList<FolderEntry> entries;
+    QList<QByteArray> unnamable;
+    QString error; // the folder could not be read
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+ImportList importList(const QString &folder, int limit = ImportLimit);
+
+// Writes image `index` of the album: FileName the bare name, ImgSize the pixel size and
+// FilePath folder, "/" and name. Returns an error (and writes nothing) when a side of the
+// size does not fit the record's 16 bits.
+[[nodiscard]] QString fillRecord(AlbumRec &album, int index, const QString &folder,
+                                 const QString &name, QSize pixelSize);
+
+struct SkippedFile
+{
+    QString name;
+    QString reason;
+};
+
+struct BuildResult
+{
+    int imported = 0;
+    QList<SkippedFile> skipped;
+    QString error; // the folder could not be read: nothing was imported
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The folder import without windows: builds into `album` and `sheet` what the window
+// import shows. Entries are decoded on worker threads (`jobs`, < 1 for one per core) and
+// put into the album in list order. A file that cannot be read is skipped and the next one
+// takes its index, so each skip leaves the album one image shorter. Only the entries that
+// are filled are written; the caller clears the album and the sheet beforehand.
+class AlbumBuilder
+{
+public:
+    // Called before image `done` of `total` is taken, and once more with done == total.
+    using Progress = std::function<void(int done, int total, const QString &name)>;
+    using Skipped = std::function<void(const SkippedFile &)>;
+
+    AlbumBuilder(AlbumRec &album, ThumbnailSheet &sheet);
+
+    void setJobs(int jobs) { m_jobs = jobs; }
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    void setSkipped(Skipped skipped) { m_skipped = std::move(skipped); }
+
+    BuildResult build(const QString &folder);
+
+private:
+    AlbumRec &m_album;
+    ThumbnailSheet &m_sheet;
+    int m_jobs = 0;
+    Progress m_progress;
+    Skipped m_skipped;
+};
+
+} // namespace vuk

@@ -1,0 +1,234 @@
+#include "import/albumbuilder.h"
+
+// Local
+#include "tests/support/importfixtures.h"
+
+// Qt
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// std
+#include <cstdlib>
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+const QColor White(255, 255, 255);
+
+QByteArray greenBmp(QSize size)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+class TestAlbumBuilder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fillsRecordAndSheetInListOrder();
+    void takesTheFirstHundredEntries();
+    void skipsUnreadableFile_data();
+    void skipsUnreadableFile();
+    void leavesEntriesPastTheAlbumAlone();
+    void fillRecordJoinsPlainlyAndKeeps16Bits_data();
+    void fillRecordJoinsPlainlyAndKeeps16Bits();
+    void unreadableFolderImportsNothing();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AlbumRec m_album;
+    ThumbnailSheet m_sheet;
+};
+
+void TestAlbumBuilder::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_album = AlbumRec();
+    m_sheet.clear();
+}
+
+void TestAlbumBuilder::fillsRecordAndSheetInListOrder()
+{
+    // Natural order puts img2 before img10; a portrait JPEG and a file of the wrong pattern
+    // sit among them.
+    const QStringList bmps =
+        test::writeNumberedImages(m_dir->path(), QStringLiteral("img%1.bmp"), 11, {160, 100});
+    QCOMPARE(bmps.size(), 11);
+    QVERIFY(test::writeFilledImage(path("img12.jpg"), {60, 120}, test::indexColour(11)));
+    QVERIFY(test::writeFilledImage(path("img13.png"), {60, 120}, Qt::black));
+
+    QList<int> progressDone;
+    AlbumBuilder builder(m_album, m_sheet);
+    builder.setProgress([&](int done, int total, const QString &) {
+        QCOMPARE(total, 12);
+        progressDone.append(done);
+    });
+    const BuildResult result = builder.build(m_dir->path());
+
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.imported, 12);
+    QVERIFY(result.skipped.isEmpty());
+    QCOMPARE(m_album.ImgCount, 12);
+    QCOMPARE(progressDone, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    for (int i = 0; i < 12; ++i) {
+        const QString name = i < 11 ? bmps[i] : QStringLiteral("img12.jpg");
+        QCOMPARE(m_album.FileName[i], name);
+        QCOMPARE(m_album.FilePath[i], m_dir->path() + QLatin1Char('/') + name);
+        const QPoint slot = ThumbnailSheet::slotOrigin(i);
+        if (i < 11) {
+            QCOMPARE(m_album.ImgSize[i], (std::array<int16_t, 2>{160, 100}));
+            // 80 x 50 at the slot's top-left, the background below it.
+            QCOMPARE(test::pixelAt(m_sheet.image(), slot.x() + 79, slot.y() + 49),
+                     test::indexColour(i));
+            QCOMPARE(test::pixelAt(m_sheet.image(), slot.x() + 40, slot.y() + 50), White);
+        } else {
+            QCOMPARE(m_album.ImgSize[i], (std::array<int16_t, 2>{60, 120}));
+            // 40 x 80 of a JPEG: near the colour, with the background to its right.
+            const QColor shown = test::pixelAt(m_sheet.image(), slot.x() + 20, slot.y() + 40);
+            const QColor wanted = test::indexColour(i);
+            QVERIFY(std::abs(shown.red() - wanted.red()) <= 8);
+            QVERIFY(std::abs(shown.blue() - wanted.blue()) <= 8);
+            QCOMPARE(test::pixelAt(m_sheet.image(), slot.x() + 40, slot.y() + 40), White);
+        }
+    }
+    QCOMPARE(test::pixelAt(m_sheet.image(), 160 + 10, 160 + 10), White); // slot 12
+}
+
+void TestAlbumBuilder::takesTheFirstHundredEntries()
+{
+    QCOMPARE(
+        test::writeNumberedImages(m_dir->path(), QStringLiteral("p%1.bmp"), 150, {8, 8}).size(),
+        150);
+    AlbumBuilder builder(m_album, m_sheet);
+    builder.setJobs(3);
+    const BuildResult result = builder.build(m_dir->path());
+
+    QCOMPARE(result.imported, 100);
+    QCOMPARE(m_album.ImgCount, 100);
+    QCOMPARE(m_album.FileName[0], QStringLiteral("p1.bmp"));
+    QCOMPARE(m_album.FileName[99], QStringLiteral("p100.bmp"));
+    QCOMPARE(test::pixelAt(m_sheet.image(), 320, 1520), test::indexColour(99));
+}
+
+void TestAlbumBuilder::skipsUnreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("garbage") << QByteArray("this is not a picture");
+    QTest::newRow("empty") << QByteArray();
+    // The header promises more rows than the file holds.
+    QTest::newRow("truncated") << greenBmp({40, 40}).left(2400);
+    // Too wide for the record's 16-bit size, yet a small file.
+    QTest::newRow("wider than 32767") << greenBmp({MaxPixelExtent + 1, 1});
+}
+
+// The fourth of six files cannot be read: it is named with a reason, the fifth takes its
+// slot, and the album is one image shorter.
+void TestAlbumBuilder::skipsUnreadableFile()
+{
+    QFETCH(QByteArray, content);
+    const QStringList names{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"};
+    for (int i = 0; i < names.size(); ++i) {
+        if (i == 3)
+            QVERIFY(test::writeBytes(path(names[i]), content));
+        else
+            QVERIFY(test::writeFilledImage(path(names[i]), {80, 80}, test::indexColour(i)));
+    }
+    QList<SkippedFile> reported;
+    AlbumBuilder builder(m_album, m_sheet);
+    builder.setSkipped([&](const SkippedFile &file) { reported.append(file); });
+    const BuildResult result = builder.build(m_dir->path());
+
+    QVERIFY(result.ok());
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported[0].name, QStringLiteral("d.bmp"));
+    QVERIFY(!reported[0].reason.isEmpty());
+    QCOMPARE(result.skipped.size(), 1);
+    QCOMPARE(result.imported, 5);
+    QCOMPARE(m_album.ImgCount, 5);
+    QCOMPARE(m_album.FileName[3], QStringLiteral("e.bmp"));
+    QCOMPARE(m_album.FileName[4], QStringLiteral("f.bmp"));
+    QCOMPARE(test::pixelAt(m_sheet.image(), 240 + 40, 40), test::indexColour(4));
+    QCOMPARE(test::pixelAt(m_sheet.image(), 40, 80 + 40), White); // slot 5 stays blank
+}
+
+void TestAlbumBuilder::leavesEntriesPastTheAlbumAlone()
+{
+    for (int i = 0; i < 10; ++i) {
+        m_album.FileName[i] = QStringLiteral("old%1.jpg").arg(i);
+        m_album.ImgSize[i] = {1, 2};
+        m_album.FilePath[i] = QStringLiteral("/old/old%1.jpg").arg(i);
+    }
+    m_album.ImgCount = 10;
+    const AlbumRec before = m_album;
+    test::writeNumberedImages(m_dir->path(), QStringLiteral("n%1.bmp"), 3, {8, 8});
+
+    const BuildResult result = AlbumBuilder(m_album, m_sheet).build(m_dir->path());
+
+    QCOMPARE(result.imported, 3);
+    QCOMPARE(m_album.ImgCount, 3);
+    QCOMPARE(m_album.FileName[2], QStringLiteral("n3.bmp"));
+    for (int i = 3; i < 10; ++i) {
+        QCOMPARE(m_album.FileName[i], before.FileName[i]);
+        QCOMPARE(m_album.ImgSize[i], before.ImgSize[i]);
+        QCOMPARE(m_album.FilePath[i], before.FilePath[i]);
+    }
+}
+
+void TestAlbumBuilder::fillRecordJoinsPlainlyAndKeeps16Bits_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("path"); // empty: refused
+    QTest::newRow("folder") << "/home/u/写真" << QSize(640, 480) << "/home/u/写真/a.bmp";
+    QTest::newRow("root doubles the slash") << "/" << QSize(1, 1) << "//a.bmp";
+    QTest::newRow("trailing slash kept") << "/mnt/" << QSize(1, 1) << "/mnt//a.bmp";
+    QTest::newRow("largest size") << "/p" << QSize(32767, 32767) << "/p/a.bmp";
+    QTest::newRow("too wide") << "/p" << QSize(32768, 10) << "";
+    QTest::newRow("too high") << "/p" << QSize(10, 40000) << "";
+}
+
+void TestAlbumBuilder::fillRecordJoinsPlainlyAndKeeps16Bits()
+{
+    QFETCH(QString, folder);
+    QFETCH(QSize, size);
+    QFETCH(QString, path);
+    const QString error = fillRecord(m_album, 7, folder, QStringLiteral("a.bmp"), size);
+    if (path.isEmpty()) {
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(m_album, AlbumRec());
+        return;
+    }
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_album.FileName[7], QStringLiteral("a.bmp"));
+    QCOMPARE(m_album.FilePath[7], path);
+    QCOMPARE(m_album.ImgSize[7][0], size.width());
+    QCOMPARE(m_album.ImgSize[7][1], size.height());
+}
+
+void TestAlbumBuilder::unreadableFolderImportsNothing()
+{
+    m_album.ImgCount = 4;
+    const BuildResult result = AlbumBuilder(m_album, m_sheet).build(path("missing"));
+    QVERIFY(!result.ok());
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.imported, 0);
+    QCOMPARE(m_album.ImgCount, 4);
+}
+
+QTEST_GUILESS_MAIN(TestAlbumBuilder)
+#include "tst_albumbuilder.moc"
