@@ -25,9 +25,9 @@ QSize fitSize(const QSize &image, const QSize &box)
     return QSize(int(std::max<qint64>(fw, 1)), int(std::max<qint64>(fh, 1)));
 }
 
-QImage fitImage(const QImage &image, const QSize &box)
+QImage resampleImage(const QImage &image, const QSize &size)
 {
-    if (image.isNull())
+    if (image.isNull() || size.isEmpty())
         return {};
     QImage flat;
     if (image.hasAlphaChannel()) {
@@ -39,12 +39,15 @@ QImage fitImage(const QImage &image, const QSize &box)
         flat = image.convertToFormat(QImage::Format_RGB32);
     }
     flat.setDevicePixelRatio(1.0);
-    const QSize target = fitSize(flat.size(), box);
-    if (target == flat.size())
+    if (size == flat.size())
         return flat;
-    // Qt's smooth scale averages every source pixel for reductions (an area filter).
-    QImage fitted = flat.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage fitted = flat.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return fitted.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage fitImage(const QImage &image, const QSize &box)
+{
+    return resampleImage(image, fitSize(image.size(), box));
 }
 
 } // namespace vuk

@@ -10,7 +10,11 @@ namespace vuk {
 QSize fitSize(const QSize &image, const QSize &box);
 
 // The final step of every load: alpha flattened onto white, Format_RGB32, and resampled
-// with an averaging filter to fitSize(image.size(), box). Thread-safe.
+// to `size` with an averaging filter (Qt's smooth scale, an area filter for reductions).
+// Thread-safe.
+QImage resampleImage(const QImage &image, const QSize &size);
+
+// resampleImage() to fitSize(image.size(), box).
 QImage fitImage(const QImage &image, const QSize &box);
 
 } // namespace vuk

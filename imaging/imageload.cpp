@@ -79,7 +79,10 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &
                            .arg(load.pixelSize.width())
                            .arg(load.pixelSize.height())
                            .arg(MaxPixelExtent));
-    load.image = fitImage(load.image, box);
+    // Fit the whole image's size, not the decoded one: a reduced decode rounds its
+    // edges up, which would bend the proportions by a pixel.
+    const QSize target = box.isEmpty() ? load.image.size() : fitSize(load.pixelSize, box);
+    load.image = resampleImage(load.image, target);
     return load;
 }
 

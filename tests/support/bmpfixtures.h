@@ -39,5 +39,7 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // Largest difference of any channel between two images of the same size (255 when
 // the sizes differ).
 int maxChannelDifference(const QImage &a, const QImage &b);
+// Mean absolute difference over all channels of all pixels (255 when the sizes differ).
+double meanChannelDifference(const QImage &a, const QImage &b);
 
 } // namespace vuk::bmpfixtures
