@@ -1,6 +1,10 @@
 #include "core/sengen.h"
+#include "core/ui/artwork.h"
 #include "core/ui/mainbas.h"
 #include "core/ui/mainfrm.h"
+#include "files/ui/dialogcontroller.h"
+#include "import/ui/albumview.h"
+#include "import/ui/cellscrolling.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -9,6 +13,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Every window carries the program's icon.
+    app.setWindowIcon(vuk::programIcon());
 
     // Qt's own buttons and dialogs in Japanese, like the rest of the program.
     QTranslator qtTranslator;
@@ -20,5 +26,11 @@ int main(int argc, char *argv[])
     sengen.MaxImages = 100;
     sengen.ScrollReady = 0;
     std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen);
+
+    vuk::AlbumView albumView(sengen, *frm);
+    vuk::CellScrolling scrolling(*frm);
+    vuk::DialogController dialog(sengen, *frm);
+    frm->setDialogHost(&dialog);
+
     return app.exec();
 }

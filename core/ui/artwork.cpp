@@ -141,7 +141,7 @@ QImage windowIconImage()
     return image;
 }
 
-QIcon windowIcon()
+QIcon programIcon()
 {
     return QIcon(QPixmap::fromImage(windowIconImage()));
 }

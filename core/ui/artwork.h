@@ -11,7 +11,7 @@ namespace vuk {
 
 // The window icon: a small album of four thumbnails, 48 x 48.
 QImage windowIconImage();
-QIcon windowIcon();
+QIcon programIcon();
 
 // The toolbar picture of the button keyed "bt_new", "bt_open", "bt_save" or "bt_sh",
 // 18 x 18; a null image for any other key.

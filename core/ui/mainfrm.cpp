@@ -78,7 +78,7 @@ MainFrm::MainFrm(Sengen &sengen, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("VukImg"));
-    setWindowIcon(windowIcon());
+    setWindowIcon(programIcon());
     setBackground(this, Grey);
 
     m_client = new QWidget(this);

@@ -1,0 +1,461 @@
+#include "core/sengen.h"
+#include "core/ui/artwork.h"
+#include "core/ui/dialoghost.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/mainfrm.h"
+#include "core/ui/thumbbox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+// Records what the commands ask of the file dialog.
+class RecordingHost : public DialogHost
+{
+public:
+    void applyDialogMode(int16_t mode) override { modes.append(mode); }
+    QList<int16_t> modes;
+};
+
+QList<QWidget *> cellControls(MainFrm &frm, int n)
+{
+    return {frm.Pic(n), frm.img(n), frm.Lab_Nam(n), frm.Lab_Siz(n)};
+}
+
+QColor background(const QWidget *w)
+{
+    return w->palette().color(w->backgroundRole());
+}
+
+bool isBlank(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != colour)
+                return false;
+    return true;
+}
+
+} // namespace
+
+class TestMainFrm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowPlacement();
+    void cellGeometry();
+    void cellsAfterStartup();
+    void windowControls();
+    void menus();
+    void toolbar();
+    void toolbarRouting_data();
+    void toolbarRouting();
+    void menuCommands();
+    void newAfterStartup();
+    void clearAlbumKeepsTheRest();
+    void commandsRefusedWhileJobRuns();
+    void doubleClickOnlyFromThumbnail();
+
+private:
+    Sengen m_sengen;
+    std::unique_ptr<MainFrm> m_frm;
+};
+
+void TestMainFrm::init()
+{
+    m_sengen = Sengen{};
+    m_sengen.MaxImages = 100;
+    m_frm = InitMain(m_sengen);
+}
+
+void TestMainFrm::cleanup()
+{
+    m_frm.reset();
+}
+
+void TestMainFrm::windowPlacement()
+{
+    MainFrm &frm = *m_frm;
+    const QScreen *screen = frm.screen();
+    QCOMPARE(m_sengen.TwipsX, float(1440 / screen->logicalDotsPerInchX()));
+    QCOMPARE(m_sengen.ColorBits, screen->depth());
+    QCOMPARE(m_sengen.ImgIdx, 0);
+
+    const int h = frm.Toolbar1()->height();
+    QVERIFY(h > 0);
+    const QRect outer = frm.frameGeometry();
+    QCOMPARE(outer.width(), 320);
+    QCOMPARE(outer.height(), h + 40);
+    QCOMPARE(outer.top(), qRound(screen->geometry().height() / 3.0));
+    const int loadedWidth = MainFrm(m_sengen).frameGeometry().width();
+    QCOMPARE(outer.left(), (screen->geometry().width() - loadedWidth) / 2);
+
+    // MainPic from the client area's top-left corner, under the toolbar.
+    const QSize inner = frm.innerSize();
+    QWidget *mainPic = frm.MainPic();
+    QCOMPARE(mainPic->geometry(), QRect(0, 0, inner.width() - MainFrm::ScrDesignWidth, 450));
+    QCOMPARE(frm.Toolbar1()->parentWidget(), frm.clientArea());
+    QCOMPARE(frm.Toolbar1()->pos(), QPoint(0, 0));
+    QCOMPARE(frm.Toolbar1()->width(), inner.width());
+    QWidget *onTop = frm.clientArea()->childAt(inner.width() - 30, h / 2);
+    QVERIFY(onTop == frm.Toolbar1() || frm.Toolbar1()->isAncestorOf(onTop));
+
+    // Scr: left from its loaded width, then narrowed to 15.
+    QScrollBar *scr = frm.Scr();
+    QCOMPARE(scr->y(), h);
+    QCOMPARE(scr->width(), 15);
+    QCOMPARE(scr->height(), inner.height());
+    QCOMPARE(scr->x() + scr->width(),
+             mainPic->contentsRect().width() - MainFrm::ScrDesignWidth + 15);
+    QVERIFY(frm.isVisible());
+}
+
+void TestMainFrm::cellGeometry()
+{
+    MainFrm &frm = *m_frm;
+    const int h = frm.Toolbar1()->height();
+    QCOMPARE(frm.cellCount(), 10);
+    for (int n = 0; n < MainFrm::CellCount; ++n) {
+        const QString cell = QStringLiteral("cell %1").arg(n);
+        QWidget *pic = frm.Pic(n);
+        QVERIFY2(pic->parentWidget() == frm.MainPic(), qPrintable(cell));
+        QCOMPARE(pic->geometry(), QRect(30 + 110 * (n % 5), h + 10 + 160 * (n / 5), 100, 150));
+        QCOMPARE(frm.img(n)->parentWidget(), pic);
+        QCOMPARE(frm.img(n)->geometry(), QRect(10, 10, 80, 80));
+        QCOMPARE(frm.Lab_Nam(n)->parentWidget(), pic);
+        QCOMPARE(frm.Lab_Nam(n)->geometry(), QRect(5, 100, 90, 15));
+        QCOMPARE(frm.Lab_Siz(n)->parentWidget(), pic);
+        QCOMPARE(frm.Lab_Siz(n)->geometry(), QRect(5, 125, 90, 15));
+        const char *arrays[] = {"Pic", "img", "Lab_Nam", "Lab_Siz"};
+        const QList<QWidget *> controls = cellControls(frm, n);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(controls[i]->objectName(), QLatin1String(arrays[i]));
+            QCOMPARE(controls[i]->property("index").toInt(), n);
+        }
+    }
+    // Frame 5 starts the second row from frame 4; the thumbnail of cell 9 in MainPic terms.
+    QCOMPARE(frm.Pic(5)->y(), frm.Pic(4)->y() + 150 + 10);
+    QCOMPARE(frm.Pic(5)->x(), 30);
+    QCOMPARE(frm.img(9)->mapTo(frm.MainPic(), QPoint(0, 0)), QPoint(480, h + 180));
+}
+
+void TestMainFrm::cellsAfterStartup()
+{
+    MainFrm &frm = *m_frm;
+    for (int n = 0; n < MainFrm::CellCount; ++n) {
+        for (QWidget *w : cellControls(frm, n)) {
+            QVERIFY2(w->isHidden(), qPrintable(w->objectName() + QString::number(n)));
+            QVERIFY(!w->isVisible());
+        }
+        QCOMPARE(frm.Lab_Nam(n)->text(), QStringLiteral("Label1"));
+        QCOMPARE(frm.Lab_Siz(n)->text(), QStringLiteral("Label2"));
+        QCOMPARE(frm.Lab_Nam(n)->alignment(), Qt::AlignCenter);
+        QCOMPARE(frm.Lab_Siz(n)->alignment(), Qt::AlignCenter);
+        QCOMPARE(background(frm.Pic(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.Lab_Nam(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.Lab_Siz(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.img(n)), QColor(128, 255, 255));
+        const auto *frame = qobject_cast<QFrame *>(frm.Pic(n));
+        QVERIFY(frame);
+        QCOMPARE(frame->frameShadow(), QFrame::Sunken);
+    }
+    QCOMPARE(frm.statusText(), QString());
+    QCOMPARE(m_sengen.DlgMode, 0);
+    QCOMPARE(m_sengen.AlbumShown, 0);
+    QCOMPARE(m_sengen.Album.ImgCount, 0);
+    QVERIFY(isBlank(frm.SPic().image(), ThumbnailSheet::background()));
+    QCOMPARE(frm.SPic().image().size(), QSize(400, 1600));
+}
+
+void TestMainFrm::windowControls()
+{
+    MainFrm &frm = *m_frm;
+    QCOMPARE(frm.windowTitle(), QStringLiteral("VukImg"));
+    QVERIFY(frm.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(frm.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!frm.windowIcon().isNull());
+    QCOMPARE(windowIconImage().size(), QSize(48, 48));
+    QCOMPARE(background(&frm), QColor(224, 224, 224));
+    QCOMPARE(background(frm.MainPic()), QColor(224, 224, 224));
+    QVERIFY(frm.MainPic()->isVisible());
+    QCOMPARE(frm.StBar()->objectName(), QStringLiteral("StBar"));
+    QVERIFY(frm.StBar()->isVisible());
+
+    QScrollBar *scr = frm.Scr();
+    QCOMPARE(scr->objectName(), QStringLiteral("Scr"));
+    QCOMPARE(scr->orientation(), Qt::Vertical);
+    QCOMPARE(scr->minimum(), 0);
+    QCOMPARE(scr->maximum(), 2880);
+    QCOMPARE(scr->singleStep(), 160);
+    QCOMPARE(scr->pageStep(), 320);
+    QCOMPARE(scr->value(), 0);
+
+    // A status text stays when a status tip comes and goes.
+    frm.setStatusText(QStringLiteral("( 1/3取り込み済)"));
+    QStatusTipEvent tip(QStringLiteral("tip"));
+    QCoreApplication::sendEvent(frm.Toolbar1(), &tip);
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(frm.Toolbar1(), &none);
+    QCOMPARE(frm.statusText(), QStringLiteral("( 1/3取り込み済)"));
+    QVERIFY(frm.StBar()->findChild<QLabel *>()->isVisible());
+}
+
+void TestMainFrm::menus()
+{
+    QMenuBar *bar = m_frm->menuBar();
+    const QList<QAction *> menus = bar->actions();
+    QCOMPARE(menus.size(), 2);
+    const struct
+    {
+        const char *menu;
+        QString title;
+        QStringList names;
+        QStringList texts;
+    } expected[] = {
+        {"mnuFil",
+         QStringLiteral("ﾌｧｲﾙ"),
+         {"mnuNew", "mnuOpn", "mnuSave", "mnuEnd"},
+         {QStringLiteral("新規作成"), QStringLiteral("開く"), QStringLiteral("保存"),
+          QStringLiteral("終了")}},
+        {"mnuLoad", QStringLiteral("読み込み"), {"mnuDirSel"}, {QStringLiteral("ﾎﾙﾀﾞ検索")}},
+    };
+    for (int m = 0; m < 2; ++m) {
+        QMenu *menu = menus[m]->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QLatin1String(expected[m].menu));
+        QCOMPARE(menu->title(), expected[m].title);
+        const QList<QAction *> items = menu->actions();
+        QCOMPARE(items.size(), expected[m].names.size());
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i]->objectName(), expected[m].names[i]);
+            QCOMPARE(items[i]->text(), expected[m].texts[i]);
+            QVERIFY(!items[i]->isSeparator());
+            QVERIFY(items[i]->shortcut().isEmpty());
+            QVERIFY(!items[i]->isCheckable());
+            QVERIFY(items[i]->isEnabled());
+        }
+    }
+}
+
+void TestMainFrm::toolbar()
+{
+    QToolBar *bar = m_frm->Toolbar1();
+    QCOMPARE(bar->objectName(), QStringLiteral("Toolbar1"));
+    QVERIFY(!bar->isMovable());
+    QVERIFY(!bar->isFloatable());
+    QCOMPARE(bar->iconSize(), QSize(18, 18));
+    const QStringList keys{"bt_new", "bt_open", "bt_save", "bt_sh"};
+    const QStringList tips{QStringLiteral("新規作成"), QStringLiteral("ｱﾙﾊﾞﾑ開く"),
+                           QStringLiteral("保存"), QStringLiteral("ﾎﾙﾀﾞｰ検索")};
+    const QList<QAction *> actions = bar->actions();
+    QCOMPARE(actions.size(), 4);
+    int previousRight = -1;
+    for (int i = 0; i < 4; ++i) {
+        QAction *action = actions[i];
+        QCOMPARE(action->property("key").toString(), keys[i]);
+        QCOMPARE(action->toolTip(), tips[i]);
+        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        QVERIFY(button);
+        QCOMPARE(button->property("key").toString(), keys[i]);
+        QCOMPARE(button->size(), QSize(25, 24));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(button->accessibleName(), tips[i]);
+        QVERIFY(button->x() > previousRight);
+        previousRight = button->geometry().right();
+
+        const QImage image = toolbarImage(keys[i]);
+        QCOMPARE(image.size(), QSize(18, 18));
+        QVERIFY(!isBlank(image, Qt::transparent));
+        QVERIFY(!action->icon().pixmap(18, 18).isNull());
+    }
+    QVERIFY(toolbarImage(QStringLiteral("bt_other")).isNull());
+}
+
+void TestMainFrm::toolbarRouting_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("mode"); // -1: New, 0: nothing
+
+    QTest::newRow("new") << "bt_new" << -1;
+    QTest::newRow("open") << "bt_open" << 3;
+    QTest::newRow("save") << "bt_save" << 2;
+    QTest::newRow("folder search") << "bt_sh" << 1;
+    QTest::newRow("other case") << "BT_OPEN" << 0;
+    QTest::newRow("trailing blank") << "bt_sh " << 0;
+    QTest::newRow("prefix") << "bt_" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestMainFrm::toolbarRouting()
+{
+    QFETCH(QString, key);
+    QFETCH(int, mode);
+    RecordingHost host;
+    m_frm->setDialogHost(&host);
+    m_frm->setStatusText(QStringLiteral("before"));
+    m_sengen.AlbumShown = 1;
+
+    m_frm->Toolbar1_ButtonClick(key);
+
+    QCOMPARE(m_sengen.DlgMode, mode > 0 ? mode : 0);
+    QCOMPARE(host.modes, mode > 0 ? QList<int16_t>{int16_t(mode)} : QList<int16_t>{});
+    QCOMPARE(m_frm->statusText(), mode == -1 ? QString() : QStringLiteral("before"));
+    QCOMPARE(m_sengen.AlbumShown, mode == -1 ? 0 : 1);
+}
+
+void TestMainFrm::menuCommands()
+{
+    RecordingHost host;
+    MainFrm &frm = *m_frm;
+    // Without a dialog the commands still set the mode.
+    frm.menuAction("mnuSave")->trigger();
+    QCOMPARE(m_sengen.DlgMode, 2);
+
+    frm.setDialogHost(&host);
+    frm.menuAction("mnuOpn")->trigger();
+    frm.menuAction("mnuSave")->trigger();
+    frm.menuAction("mnuDirSel")->trigger();
+    QCOMPARE(host.modes, (QList<int16_t>{3, 2, 1}));
+    QCOMPARE(m_sengen.DlgMode, 1);
+
+    // A real click on a toolbar button goes through the key routing.
+    QToolBar *bar = frm.Toolbar1();
+    QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);
+    QCOMPARE(host.modes.last(), 3);
+    QCOMPARE(m_sengen.DlgMode, 3);
+}
+
+void TestMainFrm::newAfterStartup()
+{
+    MainFrm &frm = *m_frm;
+    m_sengen.AlbumShown = 1;
+    frm.menuAction("mnuNew")->trigger();
+    QCOMPARE(frm.statusText(), QString());
+    QCOMPARE(m_sengen.AlbumShown, 0);
+    for (int n = 0; n < MainFrm::CellCount; ++n)
+        QVERIFY(frm.Pic(n)->isHidden());
+    QVERIFY(isBlank(frm.SPic().image(), ThumbnailSheet::background()));
+    QCOMPARE(frm.frameGeometry().size(), QSize(320, frm.Toolbar1()->height() + 40));
+}
+
+void TestMainFrm::clearAlbumKeepsTheRest()
+{
+    MainFrm &frm = *m_frm;
+    m_sengen.Album.ImgCount = 12;
+    m_sengen.Album.FileName[11] = QStringLiteral("l.bmp");
+    m_sengen.TopRow = 2;
+    m_sengen.CellNo = 3;
+    m_sengen.DlgMode = 1;
+    m_sengen.ScrollReady = 1;
+    m_sengen.AlbumShown = 1;
+    m_sengen.SheetSaved = 1;
+    m_sengen.ImgIdx = 12;
+    frm.Scr()->setValue(320);
+    const AlbumRec album = m_sengen.Album;
+
+    QImage red(80, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    frm.SPic().putThumbnail(7, red);
+    for (QWidget *w : cellControls(frm, 3))
+        w->show();
+    frm.img(3)->setPicture(red);
+    frm.Lab_Nam(3)->setText(QStringLiteral("d.bmp"));
+    frm.Lab_Siz(3)->setText(QStringLiteral(" 640 × 480"));
+    frm.setStatusText(QStringLiteral("12枚の画像取り込み終了"));
+
+    ClearAlbum(m_sengen, frm);
+
+    QCOMPARE(frm.statusText(), QString());
+    for (int n = 0; n < MainFrm::CellCount; ++n)
+        QVERIFY(frm.Pic(n)->isHidden());
+    QVERIFY(isBlank(frm.SPic().image(), ThumbnailSheet::background()));
+    QCOMPARE(m_sengen.ImgIdx, 0);
+
+    // What lies inside the hidden frame stays as it was.
+    QVERIFY(!frm.img(3)->isHidden());
+    QVERIFY(!frm.Lab_Nam(3)->isHidden());
+    QCOMPARE(frm.img(3)->picture(), red);
+    QCOMPARE(frm.Lab_Nam(3)->text(), QStringLiteral("d.bmp"));
+    QCOMPARE(frm.Lab_Siz(3)->text(), QStringLiteral(" 640 × 480"));
+    // So does everything else.
+    QVERIFY(m_sengen.Album == album);
+    QCOMPARE(m_sengen.TopRow, 2);
+    QCOMPARE(m_sengen.CellNo, 3);
+    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(m_sengen.ScrollReady, 1);
+    QCOMPARE(m_sengen.AlbumShown, 1);
+    QCOMPARE(m_sengen.SheetSaved, 1);
+    QCOMPARE(frm.Scr()->value(), 320);
+}
+
+void TestMainFrm::commandsRefusedWhileJobRuns()
+{
+    MainFrm &frm = *m_frm;
+    RecordingHost host;
+    frm.setDialogHost(&host);
+    m_sengen.DlgMode = 1;
+    m_sengen.ImgIdx = 5;
+    frm.setStatusText(QStringLiteral("( 5/9取り込み済)"));
+
+    frm.setJobRunning(true);
+    for (const char *name : {"mnuNew", "mnuOpn", "mnuSave", "mnuDirSel"})
+        QVERIFY2(!frm.menuAction(name)->isEnabled(), name);
+    for (QAction *action : frm.Toolbar1()->actions())
+        QVERIFY(!frm.Toolbar1()->widgetForAction(action)->isEnabled());
+    QVERIFY(frm.menuAction("mnuEnd")->isEnabled());
+    QVERIFY(frm.Scr()->isEnabled());
+
+    // Even when called directly, the commands leave the running import alone.
+    for (const char *key : {"bt_new", "bt_open", "bt_save", "bt_sh"})
+        frm.Toolbar1_ButtonClick(QLatin1String(key));
+    frm.mnuNew_Click();
+    frm.mnuSave_Click();
+    QCOMPARE(m_sengen.ImgIdx, 5);
+    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(frm.statusText(), QStringLiteral("( 5/9取り込み済)"));
+    QVERIFY(host.modes.isEmpty());
+
+    frm.setJobRunning(false);
+    for (const char *name : {"mnuNew", "mnuOpn", "mnuSave", "mnuDirSel"})
+        QVERIFY2(frm.menuAction(name)->isEnabled(), name);
+    frm.Toolbar1_ButtonClick(QStringLiteral("bt_save"));
+    QCOMPARE(host.modes, QList<int16_t>{2});
+}
+
+void TestMainFrm::doubleClickOnlyFromThumbnail()
+{
+    MainFrm &frm = *m_frm;
+    QSignalSpy spy(&frm, &MainFrm::thumbnailDoubleClicked);
+    for (int n : {0, 7}) {
+        for (QWidget *w : cellControls(frm, n))
+            w->show();
+        QTest::mouseDClick(frm.Pic(n), Qt::LeftButton, {}, QPoint(3, 95));
+        QTest::mouseDClick(frm.Lab_Nam(n), Qt::LeftButton);
+        QTest::mouseDClick(frm.Lab_Siz(n), Qt::LeftButton);
+        QCOMPARE(spy.count(), 0);
+        QTest::mouseDClick(frm.img(n), Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toInt(), n);
+    }
+}
+
+QTEST_MAIN(TestMainFrm)
+#include "tst_mainfrm.moc"
