@@ -1,0 +1,237 @@
+// Local
+#include "core/albumfile.h"
+#include "import/sheetfile.h"
+#include "import/thumbnailsheet.h"
+#include "tests/support/importfixtures.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// std
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestVukalbumMake : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void writesRecordAndSheet();
+    void exitStatus_data();
+    void exitStatus();
+    void failureWritesNothing_data();
+    void failureWritesNothing();
+    void replacesAnExistingAlbumWhole();
+    void workerCountDoesNotChangeTheAlbum();
+
+private:
+    Run make(const QStringList &args) const;
+    QString images() const { return m_dir->filePath(QStringLiteral("images")); }
+    QString albums() const { return m_dir->filePath(QStringLiteral("albums")); }
+    QStringList albumFolderEntries() const;
+
+    QString m_vukalbum;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestVukalbumMake::initTestCase()
+{
+    m_vukalbum = qEnvironmentVariable("VUKALBUM");
+    QVERIFY2(QFile::exists(m_vukalbum), "VUKALBUM names no program");
+}
+
+void TestVukalbumMake::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("images")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("albums")));
+    QCOMPARE(test::writeNumberedImages(images(), QStringLiteral("img%1.bmp"), 7, {100, 80}).size(),
+             7);
+}
+
+Run TestVukalbumMake::make(const QStringList &args) const
+{
+    QProcess process;
+    process.start(m_vukalbum, QStringList{QStringLiteral("make")} + args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList TestVukalbumMake::albumFolderEntries() const
+{
+    return QDir(albums()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+}
+
+void TestVukalbumMake::writesRecordAndSheet()
+{
+    const Run run = make({images(), albums() + QStringLiteral("/trip")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral("7枚の画像取り込み終了")), qPrintable(run.errors));
+    QCOMPARE(albumFolderEntries(), (QStringList{"trip.bmp", "trip.tp"}));
+
+    AlbumRec album;
+    const QString error = readAlbumFile(albums() + QStringLiteral("/trip.tp"), album);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(album.ImgCount, 7);
+    for (int i = 0; i < 7; ++i) {
+        const QString name = QStringLiteral("img%1.bmp").arg(i + 1);
+        QCOMPARE(album.FileName[i], name);
+        QCOMPARE(album.ImgSize[i], (std::array<int16_t, 2>{100, 80}));
+        QCOMPARE(album.FilePath[i], images() + QLatin1Char('/') + name);
+    }
+    QCOMPARE(album.FileName[7], QString());
+
+    const SheetDecode sheet = decodeSheetBmp(readAll(albums() + QStringLiteral("/trip.bmp")));
+    QVERIFY2(sheet.ok(), qPrintable(sheet.error));
+    for (int i = 0; i < 7; ++i) {
+        const QPoint slot = ThumbnailSheet::slotOrigin(i);
+        // 100 x 80 fits as 80 x 64 at the slot's top-left.
+        QCOMPARE(test::pixelAt(sheet.image, slot.x() + 79, slot.y() + 63), test::indexColour(i));
+        QCOMPARE(test::pixelAt(sheet.image, slot.x() + 40, slot.y() + 64),
+                 ThumbnailSheet::background());
+    }
+    QCOMPARE(test::pixelAt(sheet.image, 160 + 40, 80 + 40), ThumbnailSheet::background());
+}
+
+void TestVukalbumMake::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("args"); // %I the image folder, %A the album folder
+    QTest::addColumn<bool>("brokenImage");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+
+    QTest::newRow("made") << QStringList{"%I", "%A/a"} << false << 0 << "取り込み終了";
+    QTest::newRow("name given with .tp") << QStringList{"%I", "%A/a.tp"} << false << 0 << "";
+    QTest::newRow("--jobs 2") << QStringList{"--jobs", "2", "%I", "%A/a"} << false << 0 << "";
+    QTest::newRow("--jobs=1") << QStringList{"--jobs=1", "%I", "%A/a"} << false << 0 << "";
+    QTest::newRow("a file skipped") << QStringList{"%I", "%A/a"} << true << 1 << "broken.jpg";
+    QTest::newRow("no arguments") << QStringList{} << false << 2 << "vukalbum make";
+    QTest::newRow("one argument") << QStringList{"%I"} << false << 2 << "vukalbum make";
+    QTest::newRow("three arguments") << QStringList{"%I", "%A/a", "x"} << false << 2 << "";
+    QTest::newRow("no album name") << QStringList{"%I", "%A/"} << false << 2 << "";
+    QTest::newRow("--jobs 0") << QStringList{"--jobs", "0", "%I", "%A/a"} << false << 2 << "";
+    QTest::newRow("--jobs x") << QStringList{"--jobs", "x", "%I", "%A/a"} << false << 2 << "";
+    QTest::newRow("--jobs last") << QStringList{"%I", "%A/a", "--jobs"} << false << 2 << "";
+    QTest::newRow("unknown option") << QStringList{"-q", "%I", "%A/a"} << false << 2 << "";
+}
+
+void TestVukalbumMake::exitStatus()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, brokenImage);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    if (brokenImage)
+        QVERIFY(test::writeBytes(images() + QStringLiteral("/broken.jpg"), "\xff\xd8\xff garbage"));
+    args.replaceInStrings(QStringLiteral("%I"), images());
+    args.replaceInStrings(QStringLiteral("%A"), albums());
+
+    const Run run = make(args);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.errors.contains(stderrHas), qPrintable(run.errors));
+    const QStringList written = albumFolderEntries();
+    QCOMPARE(written, exitCode == 2 ? QStringList() : (QStringList{"a.bmp", "a.tp"}));
+    if (brokenImage) {
+        AlbumRec album;
+        QVERIFY(readAlbumFile(albums() + QStringLiteral("/a.tp"), album).isEmpty());
+        QCOMPARE(album.ImgCount, 7);
+    }
+}
+
+void TestVukalbumMake::failureWritesNothing_data()
+{
+    QTest::addColumn<QString>("imageFolder");
+    QTest::addColumn<QString>("albumFolder");
+    QTest::newRow("missing image folder") << "missing"
+                                          << "albums";
+    QTest::newRow("image folder is a file") << "images/img1.bmp"
+                                            << "albums";
+    QTest::newRow("image folder without images") << "albums"
+                                                 << "albums";
+    QTest::newRow("missing album folder") << "images"
+                                          << "nowhere";
+    QTest::newRow("album folder is a file") << "images"
+                                            << "images/img1.bmp";
+}
+
+void TestVukalbumMake::failureWritesNothing()
+{
+    QFETCH(QString, imageFolder);
+    QFETCH(QString, albumFolder);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList imagesBefore = QDir(images()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const Run run = make({m_dir->filePath(imageFolder), m_dir->filePath(albumFolder) + "/a"});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!run.errors.trimmed().isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QCOMPARE(QDir(images()).entryList(QDir::AllEntries | QDir::Hidden), imagesBefore);
+    QCOMPARE(albumFolderEntries(), QStringList());
+}
+
+// An album is replaced only once both new files are complete; a failure midway leaves the
+// old one and no temporary behind.
+void TestVukalbumMake::replacesAnExistingAlbumWhole()
+{
+    const QString tp = albums() + QStringLiteral("/a.tp");
+    QVERIFY(test::writeBytes(tp, QByteArray(5000, 'x')));
+    QVERIFY(QDir(albums()).mkdir(QStringLiteral("a.bmp")));
+
+    Run run = make({images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("a.bmp")), qPrintable(run.errors));
+    QCOMPARE(readAll(tp), QByteArray(5000, 'x'));
+    QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
+
+    QVERIFY(QDir(albums()).rmdir(QStringLiteral("a.bmp")));
+    run = make({images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 0);
+    // Replaced, not overwritten in place: the old file's longer tail is gone.
+    AlbumRec album;
+    QVERIFY(readAlbumFile(tp, album).isEmpty());
+    QCOMPARE(album.ImgCount, 7);
+    QVERIFY(QFileInfo(tp).size() < 5000);
+    QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
+}
+
+void TestVukalbumMake::workerCountDoesNotChangeTheAlbum()
+{
+    QCOMPARE(test::writeNumberedImages(images(), QStringLiteral("more%1.bmp"), 40, {90, 30}).size(),
+             40);
+    QCOMPARE(make({"--jobs", "1", images(), albums() + QStringLiteral("/one")}).exitCode, 0);
+    QCOMPARE(make({images(), albums() + QStringLiteral("/all")}).exitCode, 0);
+    QCOMPARE(readAll(albums() + "/one.tp"), readAll(albums() + "/all.tp"));
+    QCOMPARE(readAll(albums() + "/one.bmp"), readAll(albums() + "/all.bmp"));
+}
+
+QTEST_GUILESS_MAIN(TestVukalbumMake)
+#include "tst_vukalbum_make.moc"
