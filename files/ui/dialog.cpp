@@ -29,6 +29,8 @@ DiaLog::DiaLog(Sengen &sengen, OkCommand &okCommand)
 
     place();
     show();
+    // The frame's width is known once the window is shown; the placement counts it.
+    place();
     m_drive1->setFocus();
     m_comOK->setEnabled(false);
 }
