@@ -34,6 +34,7 @@ struct Header
 {
     QSize size; // as stored, before orientation
     int colorspace = TJCS_YCbCr;
+    JpegSegments segments;
 };
 
 struct Decoded
@@ -55,6 +56,7 @@ bool readHeader(tjhandle tj, QByteArrayView data, Header &header)
         width <= 0 || height <= 0)
         return false;
     header.size = QSize(width, height);
+    header.segments = scanJpegSegments(data);
     return true;
 }
 
@@ -87,6 +89,11 @@ bool isCmyk(int colorspace)
     return colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
 }
 
+int componentCount(int colorspace)
+{
+    return colorspace == TJCS_GRAY ? 1 : isCmyk(colorspace) ? 4 : 3;
+}
+
 // Adobe's CMYK JPEGs, which is all of them in practice, hold inverted inks: a stored 255
 // is no ink. Without colour management, red = (1 - cyan)(1 - black) and so on.
 void cmykToRgbInPlace(QImage &image)
@@ -114,6 +121,24 @@ QString decodeError(tjhandle tj)
     return QStringLiteral("JPEG ファイルのデータが壊れています");
 }
 
+// What the header lets a decode to `out` allocate, checked before anything is: the frame
+// size comes from the file and may be a lie.
+QString overBudget(const Header &header, const QSize &out)
+{
+    const QSize &size = header.size;
+    const qint64 samples = qint64(size.width()) * size.height();
+    if (header.segments.progressive &&
+        samples * componentCount(header.colorspace) * 2 > MaxCoefficientBytes)
+        return QStringLiteral("プログレッシブ JPEG が大きすぎて読み込めません（%1 × %2 ピクセル）")
+            .arg(size.width())
+            .arg(size.height());
+    if (qint64(out.width()) * out.height() * 4 > MaxDecodeBytes)
+        return QStringLiteral("画像が大きすぎて読み込めません（%1 × %2 ピクセル）")
+            .arg(size.width())
+            .arg(size.height());
+    return {};
+}
+
 // Decodes straight into the QImage's own buffer. Any warning stops the decode and fails
 // it: libjpeg-turbo only warns about missing or damaged data and would hand back a
 // partly grey picture.
@@ -121,11 +146,8 @@ Decoded decodeScaled(tjhandle tj, QByteArrayView data, const Header &header, tjs
                      bool fast)
 {
     const QSize out = scaled(header.size, scale);
-    if (qint64(out.width()) * out.height() * 4 > MaxDecodeBytes)
-        return {{},
-                QStringLiteral("画像が大きすぎて読み込めません（%1 × %2 ピクセル）")
-                    .arg(header.size.width())
-                    .arg(header.size.height())};
+    if (QString error = overBudget(header, out); !error.isEmpty())
+        return {{}, error};
     QImage image(out, QImage::Format_RGB32);
     if (image.isNull())
         return {{}, QStringLiteral("画像を展開するメモリーが足りません")};
@@ -142,11 +164,6 @@ Decoded decodeScaled(tjhandle tj, QByteArrayView data, const Header &header, tjs
     if (cmyk)
         cmykToRgbInPlace(image);
     return {std::move(image), {}};
-}
-
-int componentCount(int colorspace)
-{
-    return colorspace == TJCS_GRAY ? 1 : isCmyk(colorspace) ? 4 : 3;
 }
 
 // The embedded thumbnail serves when, turned like the photo, it still holds twice the
@@ -177,9 +194,9 @@ QImage decodeThumbnail(QByteArrayView thumb, const QSize &oriented, const QSize 
     return d.error.isEmpty() ? orientImage(std::move(d.image), orientation) : QImage();
 }
 
-ImageLoad failure(const QString &error, const QSize &pixelSize = {})
+ImageLoad failure(const QString &error)
 {
-    return {QImage(), pixelSize, error};
+    return {QImage(), QSize(), error};
 }
 
 } // namespace
@@ -202,8 +219,7 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box)
                            .arg(stored.height())
                            .arg(MaxPixelExtent));
 
-    const JpegSegments segments = scanJpegSegments(data);
-    const Exif exif = parseExif(segments.exif);
+    const Exif exif = parseExif(header.segments.exif);
     const QSize oriented = orientedSize(stored, exif.orientation);
     const bool boxed = !box.isEmpty();
 
@@ -212,14 +228,6 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box)
         if (!thumb.isNull())
             return {std::move(thumb), oriented, {}};
     }
-
-    if (segments.progressive &&
-        qint64(stored.width()) * stored.height() * componentCount(header.colorspace) * 2 >
-            MaxCoefficientBytes)
-        return failure(QStringLiteral("プログレッシブ JPEG が大きすぎて読み込めません（%1 × %2 "
-                                      "ピクセル）")
-                           .arg(stored.width())
-                           .arg(stored.height()));
 
     const tjscalingfactor scale =
         boxed ? chooseScale(stored, neededSize(oriented, box, exif.orientation)) : Scales.back();

@@ -277,6 +277,12 @@ void TestJpegDecoder::embeddedThumbnail_data()
     QTest::newRow("corrupt thumbnail falls back to the photo")
         << withApp1(encodeJpeg(quadrants(PhotoSize)), exifPayload(exif)) << ThumbBox
         << QSize(160, 120) << landscape << QPoint(40, 30) << TopLeft;
+    // Its coefficients alone would take 4 GB: refused before decoding, not attempted.
+    exif.thumbnail =
+        withFrameSize(encodeJpeg(thumbHalves({160, 120}), {TJSAMP_420, 95, true}), 32000, 24000);
+    QTest::newRow("huge progressive thumbnail falls back to the photo")
+        << withApp1(encodeJpeg(quadrants(PhotoSize)), exifPayload(exif)) << ThumbBox
+        << QSize(160, 120) << landscape << QPoint(40, 30) << TopLeft;
 }
 
 void TestJpegDecoder::embeddedThumbnail()
