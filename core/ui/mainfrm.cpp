@@ -278,6 +278,7 @@ void MainFrm::applyOuterGeometry(const QRect &outer)
 void MainFrm::setStatusText(const QString &text)
 {
     m_statusLabel->setText(text);
+    emit statusTextSet(text);
 }
 
 QString MainFrm::statusText() const
@@ -330,6 +331,7 @@ void MainFrm::mnuDirSel_Click()
 // return at once.
 void MainFrm::mnuEnd_Click()
 {
+    m_exitRequested = true;
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
 }

@@ -76,6 +76,9 @@ public:
     // While a job of the dialog runs, New, Open, Save and folder search are refused.
     void setJobRunning(bool running);
     bool jobRunning() const { return m_jobRunning; }
+    // True once Exit or the close box has ended the program: a job that yields to the
+    // event loop stops at once when it sees this.
+    bool exitRequested() const { return m_exitRequested; }
 
     QAction *menuAction(const char *name) const;
 
@@ -96,6 +99,8 @@ public slots:
 signals:
     // The thumbnail box of cell n was double-clicked.
     void thumbnailDoubleClicked(int n);
+    // The lasting status text was set (also to the text it already had).
+    void statusTextSet(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -113,6 +118,7 @@ private:
     Sengen &m_sengen;
     DialogHost *m_dialogHost = nullptr;
     bool m_jobRunning = false;
+    bool m_exitRequested = false;
 
     QWidget *m_client = nullptr;
     QWidget *m_mainPic = nullptr;
