@@ -1,0 +1,163 @@
+#include "imaging/imagefit.h"
+#include "imaging/imgedit.h"
+#include "tests/support/bmpfixtures.h"
+
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+using namespace vuk;
+using namespace vuk::bmpfixtures;
+
+class TestImgEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void importCallOrder();
+    void unreadableFileEmptiesTheControl();
+    void viewerCallOrder_data();
+    void viewerCallOrder();
+    void handOverFromWorkerThread();
+    void largerShowDecodesAgain();
+
+private:
+    QByteArray write(const QString &name, const QImage &image);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestImgEdit::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QByteArray TestImgEdit::write(const QString &name, const QImage &image)
+{
+    const QString path = m_dir->filePath(name);
+    if (!writeFile(path, encodeBmp(image)))
+        qFatal("cannot write %s", qPrintable(path));
+    return QFile::encodeName(path);
+}
+
+// As the import drives ImgEdt: ClearImage; ImageFile; sizes; FitImage(0); ShowImage;
+// the 80 x 80 region at the origin; ClearImage.
+void TestImgEdit::importCallOrder()
+{
+    const QImage image = pattern(QSize(400, 300));
+    const QByteArray path = write("a.bmp", image);
+    ImgEdit edit(QSize(80, 80));
+
+    edit.ClearImage();
+    QVERIFY2(edit.ImageFile(path), qPrintable(edit.error()));
+    QCOMPARE(edit.ImagePixelWidth(), 400);
+    QCOMPARE(edit.ImagePixelHeight(), 300);
+    edit.FitImage(0);
+    QVERIFY(edit.ShowImage());
+    QCOMPARE(edit.shownImage().size(), QSize(80, 60));
+
+    const QImage region = edit.shownRegion(QRect(0, 0, 80, 80));
+    QCOMPARE(region.size(), QSize(80, 80));
+    const QImage reference = fitImage(image, QSize(80, 80));
+    QCOMPARE_LE(maxChannelDifference(region.copy(0, 0, 80, 60), reference), 2);
+    QCOMPARE(qAlpha(region.pixel(79, 59)), 255);
+    QCOMPARE(qAlpha(region.pixel(0, 60)), 0);
+    QCOMPARE(qAlpha(region.pixel(79, 79)), 0);
+
+    edit.ClearImage();
+    QVERIFY(!edit.hasImage());
+    QCOMPARE(edit.ImagePixelWidth(), 0);
+    QCOMPARE(edit.ImagePixelHeight(), 0);
+    QVERIFY(edit.shownImage().isNull());
+    QVERIFY(edit.imageFile().isEmpty());
+    QCOMPARE(qAlpha(edit.shownRegion(QRect(0, 0, 80, 80)).pixel(0, 0)), 0);
+    QVERIFY(!edit.ShowImage());
+}
+
+void TestImgEdit::unreadableFileEmptiesTheControl()
+{
+    ImgEdit edit(QSize(80, 80));
+    QVERIFY(edit.ImageFile(write("a.bmp", pattern(QSize(100, 100)))));
+    QVERIFY(edit.ShowImage());
+    const QString text = m_dir->filePath("notes.bmp");
+    QVERIFY(writeFile(text, "not an image"));
+
+    QVERIFY(!edit.ImageFile(QFile::encodeName(text)));
+    QCOMPARE(edit.error(), QStringLiteral("BMP でも JPEG でもありません"));
+    QVERIFY(!edit.hasImage());
+    QCOMPARE(edit.ImagePixelWidth(), 0);
+    QVERIFY(edit.shownImage().isNull());
+    QVERIFY(!edit.ShowImage());
+}
+
+void TestImgEdit::viewerCallOrder_data()
+{
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("photo fits the screen") << QSize(4000, 3000) << QSize(1440, 1080);
+    QTest::newRow("small image is not enlarged") << QSize(100, 50) << QSize(100, 50);
+}
+
+// As the viewer drives ORGPic: size of the client area, ImageFile, DisplayPalette(3),
+// FitImage(0), ShowImage.
+void TestImgEdit::viewerCallOrder()
+{
+    QFETCH(QSize, image);
+    QFETCH(QSize, shown);
+    ImgEdit edit;
+    edit.setSize(QSize(1920, 1080));
+    QVERIFY2(edit.ImageFile(write("v.bmp", pattern(image))), qPrintable(edit.error()));
+    edit.DisplayPalette(3);
+    edit.FitImage(0);
+    QVERIFY(edit.ShowImage());
+    QCOMPARE(edit.shownImage().size(), shown);
+    QCOMPARE(edit.shownImage().format(), QImage::Format_RGB32);
+    QCOMPARE(edit.displayPalette(), int16_t(3));
+}
+
+// The import decodes on a worker thread and hands the result over; the control then
+// behaves as if it had loaded the file itself.
+void TestImgEdit::handOverFromWorkerThread()
+{
+    const QByteArray path = write("w.bmp", pattern(QSize(640, 480)));
+    const QSize box(80, 80);
+    const ImageLoad load = QtConcurrent::run([&] { return loadImage(path, box); }).result();
+
+    ImgEdit handed(box), direct(box);
+    QVERIFY(handed.setLoaded(load, path));
+    QVERIFY(direct.ImageFile(path));
+    QCOMPARE(handed.ImagePixelWidth(), 640);
+    QCOMPARE(handed.ImagePixelHeight(), 480);
+    QVERIFY(handed.ShowImage());
+    QVERIFY(direct.ShowImage());
+    QCOMPARE(handed.shownImage(), direct.shownImage());
+
+    QVERIFY(!handed.setLoaded(ImageLoad{QImage(), QSize(), QStringLiteral("壊れています")}));
+    QCOMPARE(handed.error(), QStringLiteral("壊れています"));
+    QVERIFY(!handed.hasImage());
+}
+
+// Loaded for a thumbnail, then shown larger: the control decodes the file again instead
+// of blowing up the 80-pixel picture.
+void TestImgEdit::largerShowDecodesAgain()
+{
+    const QImage image = pattern(QSize(400, 300));
+    ImgEdit edit(QSize(80, 80));
+    QVERIFY(edit.ImageFile(write("g.bmp", image)));
+
+    edit.setSize(QSize(800, 800));
+    edit.FitImage(0);
+    QVERIFY(edit.ShowImage());
+    QCOMPARE(edit.shownImage().size(), QSize(400, 300));
+    QCOMPARE(maxChannelDifference(edit.shownImage(), image), 0);
+
+    edit.setSize(QSize(80, 80));
+    edit.FitImage(1); // its own pixel size, whatever the control's
+    QVERIFY(edit.ShowImage());
+    QCOMPARE(maxChannelDifference(edit.shownImage(), image), 0);
+}
+
+QTEST_GUILESS_MAIN(TestImgEdit)
+#include "tst_imgedit.moc"
