@@ -1,0 +1,167 @@
+#include "import/ui/importjob.h"
+
+#include "core/sengen.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/mainfrm.h"
+#include "imaging/imgedit.h"
+#include "import/albumbuilder.h"
+#include "import/decodepipeline.h"
+#include "import/joinpath.h"
+#include "import/ui/albumview.h"
+#include "import/ui/makethumbnail.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <memory>
+
+namespace vuk {
+
+namespace {
+
+constexpr int RowStep = 160;
+constexpr int LastRowValue = 2880;
+
+// Waits for decode `index` while the window keeps painting. User input waits for the
+// import's own yield, so it reaches the program at the same point of every image.
+ImageLoad waitForDecode(DecodePipeline &pipeline, int index)
+{
+    if (!pipeline.isReady(index)) {
+        QEventLoop loop;
+        QObject::connect(&pipeline, &DecodePipeline::resultReady, &loop, [&loop, index](int i) {
+            if (i == index)
+                loop.quit();
+        });
+        if (!pipeline.isReady(index))
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return pipeline.take(index);
+}
+
+} // namespace
+
+QString importProgressText(int i, int n)
+{
+    return QStringLiteral("( %1/%2取り込み済)").arg(i).arg(n);
+}
+
+QString importDoneText(int count)
+{
+    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
+}
+
+ImportJob::ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view)
+    : m_sengen(sengen), m_frm(frm), m_view(view),
+      m_badFile([](const QString &, const QString &) { return BadFileChoice::Skip; })
+{
+}
+
+ImportJob::~ImportJob() = default;
+
+void ImportJob::layOutAlbumWindow()
+{
+    const QScreen *screen = m_frm.screen() ? m_frm.screen() : QGuiApplication::primaryScreen();
+    // The window is sized in twips; convert back with the screen's own twips per pixel.
+    const double pixelTwipsX = 1440.0 / screen->logicalDotsPerInchX();
+    const double pixelTwipsY = 1440.0 / screen->logicalDotsPerInchY();
+    const int width = qRound(m_sengen.TwipsX * 640.0 / pixelTwipsX);
+    const int height = qRound(m_sengen.TwipsY * 480.0 / pixelTwipsY);
+    m_frm.applyOuterGeometry(QRect(screen->geometry().topLeft(), QSize(width, height)));
+
+    const QSize inner = m_frm.innerSize();
+    QScrollBar *scr = m_frm.Scr();
+    scr->move(inner.width() - scr->width(), scr->y());
+    scr->resize(scr->width(),
+                inner.height() - m_frm.StBar()->height() - m_frm.Toolbar1()->height());
+    m_frm.MainPic()->resize(inner.width() - scr->width(), m_frm.MainPic()->height());
+}
+
+void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries)
+{
+    Sengen &s = m_sengen;
+    const int n = std::min<int>(entries.size(), s.MaxImages);
+    s.CellNo = 0;
+    ClearAlbum(s, m_frm);
+    layOutAlbumWindow();
+
+    QList<QByteArray> paths;
+    paths.reserve(n);
+    for (int e = 0; e < n; ++e)
+        paths.append(joinNativePath(folder, entries.at(e).nativeName));
+    DecodePipeline pipeline(paths, ThumbnailBox, m_jobs);
+
+    // Beside the status text while the import runs; gone with the job, however it ends.
+    auto progress = std::make_unique<QProgressBar>();
+    progress->setRange(0, n);
+    progress->setMaximumWidth(160);
+    progress->setTextVisible(false);
+    m_frm.StBar()->addPermanentWidget(progress.get());
+
+    ImgEdit imgEdt;
+    imgEdt.setSize(ThumbnailBox);
+
+    // `ImgIdx` counts the images taken into the album: a file that is skipped leaves its
+    // place to the next one.
+    int e = 0;
+    for (s.ImgIdx = 0; e < n; ++e) {
+        m_frm.setStatusText(importProgressText(e, n));
+        progress->setValue(e);
+        m_frm.repaint();
+        imgEdt.ClearImage();
+        const ImageLoad decoded = waitForDecode(pipeline, e);
+        if (m_frm.exitRequested())
+            return;
+        const QString &name = entries.at(e).name;
+        QString failure = decoded.ok() ? QString() : decoded.error;
+        if (failure.isEmpty())
+            failure = fillRecord(s.Album, s.ImgIdx, folder, name, decoded.pixelSize);
+        if (!failure.isEmpty()) {
+            if (m_badFile(name, failure) == BadFileChoice::Stop) {
+                ++e;
+                break;
+            }
+            continue;
+        }
+        imgEdt.setLoaded(decoded);
+        MakeThumbnail(s, m_frm, m_view, imgEdt);
+        if (m_frm.exitRequested())
+            return;
+        m_frm.Lab_Nam(s.CellNo)->setText(name);
+        m_frm.Lab_Siz(s.CellNo)->setText(sizeCaption(
+            s.Album.ImgSize[s.ImgIdx][0], s.Album.ImgSize[s.ImgIdx][1], SizeMark::Times));
+        s.Album.ImgCount = static_cast<int16_t>(s.ImgIdx + 1);
+        if (s.CellNo == 9) {
+            m_view.ShiftBand();
+            s.CellNo = 5;
+            if (m_frm.Scr()->value() < LastRowValue)
+                m_frm.Scr()->setValue(m_frm.Scr()->value() + RowStep);
+        } else {
+            ++s.CellNo;
+        }
+        ++s.ImgIdx;
+    }
+    pipeline.cancel();
+    finish(e, n, s.ImgIdx);
+}
+
+void ImportJob::finish(int processed, int n, int imported)
+{
+    Sengen &s = m_sengen;
+    m_frm.setStatusText(importProgressText(processed, n));
+    m_frm.repaint();
+    s.ScrollReady = 1;
+    s.AlbumShown = 1;
+    m_frm.Scr()->setValue(0);
+    m_frm.repaint();
+    m_frm.setStatusText(importDoneText(imported));
+    s.Album.ImgCount = static_cast<int16_t>(imported);
+}
+
+} // namespace vuk

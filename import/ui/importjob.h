@@ -1,0 +1,62 @@
+#pragma once
+
+#include "import/folderlisting.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace vuk {
+
+class AlbumView;
+class MainFrm;
+struct Sengen;
+
+// The folder import into the main window: the job of the dialog's OK command in import
+// mode. Images decode on worker threads, a bounded window ahead; the loop takes them in
+// list order and shows each as the original one-image-at-a-time import did: progress
+// text, record, thumbnail into the cell and the sheet, captions, band shift, one yield.
+// GUI thread only.
+class ImportJob
+{
+public:
+    // What the user chose when a file could not be imported.
+    enum class BadFileChoice
+    {
+        Skip,
+        Stop
+    };
+    // Asked with the failing entry's name and the reason; the default skips.
+    using BadFile = std::function<BadFileChoice(const QString &name, const QString &reason)>;
+
+    ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view);
+    ~ImportJob();
+
+    void setBadFileHandler(BadFile handler) { m_badFile = std::move(handler); }
+    // Worker threads for decoding; < 1 for one per core.
+    void setJobs(int jobs) { m_jobs = jobs; }
+
+    // Imports the first `MaxImages` entries of `entries`, the dialog's file list of
+    // `folder`. A file that fails is skipped or ends the import, as the handler says; the
+    // album then holds the images imported so far, and the record, the sheet and the cells
+    // agree.
+    void run(const QString &folder, const QList<FolderEntry> &entries);
+
+private:
+    void layOutAlbumWindow();
+    void finish(int processed, int n, int imported);
+
+    Sengen &m_sengen;
+    MainFrm &m_frm;
+    AlbumView &m_view;
+    BadFile m_badFile;
+    int m_jobs = 0;
+};
+
+// The progress text shown before image i of n: "( 3/20取り込み済)".
+QString importProgressText(int i, int n);
+// The text at the end of an import or an open: "20枚の画像取り込み終了".
+QString importDoneText(int count);
+
+} // namespace vuk

@@ -1,0 +1,39 @@
+#include "import/ui/makethumbnail.h"
+
+#include "core/sengen.h"
+#include "core/ui/mainfrm.h"
+#include "core/ui/thumbbox.h"
+#include "imaging/imgedit.h"
+#include "import/thumbnailsheet.h"
+#include "import/ui/albumview.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace vuk {
+
+void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view, ImgEdit &imgEdt)
+{
+    constexpr int Slot = ThumbnailSheet::SlotSize;
+    imgEdt.FitImage(0);
+    imgEdt.ShowImage();
+    const QImage square = imgEdt.shownRegion(QRect(0, 0, Slot, Slot));
+
+    frm.Picture1() = square;
+    frm.img(sengen.CellNo)->setPicture(square);
+    view.setAlbumIndexOfCell(sengen.CellNo, sengen.ImgIdx);
+    imgEdt.ClearImage();
+
+    const int row = sengen.ImgIdx / 5;
+    const int column = sengen.ImgIdx < 5 ? sengen.ImgIdx : sengen.CellNo - 5;
+    frm.SPic().putBlock(column, row, frm.Picture1());
+
+    frm.Pic(sengen.CellNo)->setVisible(true);
+    frm.img(sengen.CellNo)->setVisible(true);
+    frm.Lab_Nam(sengen.CellNo)->setVisible(true);
+    frm.Lab_Siz(sengen.CellNo)->setVisible(true);
+    QCoreApplication::processEvents();
+    frm.Pic(sengen.CellNo)->repaint();
+}
+
+} // namespace vuk

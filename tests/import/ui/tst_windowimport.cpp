@@ -1,0 +1,386 @@
+#include "core/sengen.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/mainfrm.h"
+#include "core/ui/thumbbox.h"
+#include "import/folderlisting.h"
+#include "import/thumbnailsheet.h"
+#include "import/ui/albumview.h"
+#include "import/ui/cellscrolling.h"
+#include "import/ui/importjob.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+// Image i of a fixture folder: a solid colour of its own, landscape, small.
+QColor colourOf(int i)
+{
+    return QColor(QColor::fromHsv((i * 37) % 360, 200, 60 + (i * 13) % 180).rgb());
+}
+
+// Writes `count` BMP files img000.bmp … into `dir`; entry `broken` (if any) is garbage.
+void writeImages(const QString &dir, int count, int broken = -1)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString path =
+            QStringLiteral("%1/img%2.bmp").arg(dir).arg(i, 3, 10, QLatin1Char('0'));
+        if (i == broken) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("this is not an image");
+            continue;
+        }
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colourOf(i));
+        QVERIFY(image.save(path, "BMP"));
+    }
+}
+
+// The main window after the start-up, with the album view and scrolling as the program
+// wires them.
+struct Program
+{
+    Sengen sengen;
+    std::unique_ptr<MainFrm> frm;
+    std::unique_ptr<AlbumView> view;
+    std::unique_ptr<CellScrolling> scrolling;
+
+    Program()
+    {
+        sengen.MaxImages = 100;
+        frm = InitMain(sengen);
+        view = std::make_unique<AlbumView>(sengen, *frm);
+        scrolling = std::make_unique<CellScrolling>(*frm);
+    }
+
+    void import(const QString &folder, ImportJob::BadFile badFile = {})
+    {
+        ImportJob job(sengen, *frm, *view);
+        if (badFile)
+            job.setBadFileHandler(badFile);
+        job.run(folder, listFolder(folder, QStringLiteral("*.bmp;*.jpg")).entries);
+    }
+
+    QList<int> visibleCells() const
+    {
+        QList<int> cells;
+        for (int n = 0; n < 10; ++n)
+            if (frm->Pic(n)->isVisible())
+                cells.append(n);
+        return cells;
+    }
+
+    QColor cellColour(int n) const { return frm->img(n)->picture().pixelColor(5, 5); }
+    QColor slotColour(int i) const
+    {
+        return frm->SPic().image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
+    }
+};
+
+QString nameOf(int i)
+{
+    return QStringLiteral("img%1.bmp").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestWindowImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void fewImagesNeedNoShift_data();
+    void fewImagesNeedNoShift();
+    void tenImagesShiftOnceAndRedraw();
+    void hundredImagesShiftNineteenTimes();
+    void onlyTheFirstHundredAreTaken();
+    void emptyListGivesEmptyAlbum();
+    void albumOf23AtRowFourAndAtTheEnd();
+    void secondImportStartsAwayFromTop();
+    void newHidesEveryCellWhateverTheScrollBarDoes();
+    void brokenFileIsSkippedOrEndsTheImport_data();
+    void brokenFileIsSkippedOrEndsTheImport();
+    void cellsMapToTheImagesTheyShowDuringTheFirstImport();
+    void wheelAndKeysMoveTheScrollBar();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWindowImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestWindowImport::fewImagesNeedNoShift_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("1") << 1;
+    QTest::newRow("9") << 9;
+}
+
+void TestWindowImport::fewImagesNeedNoShift()
+{
+    QFETCH(int, count);
+    writeImages(m_dir->path(), count);
+    Program p;
+    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    p.import(m_dir->path());
+
+    QCOMPARE(scrolled.count(), 0);
+    QCOMPARE(p.sengen.Album.ImgCount, count);
+    QCOMPARE(p.sengen.ScrollReady, 1);
+    QCOMPARE(p.sengen.AlbumShown, 1);
+    QList<int> expected;
+    for (int n = 0; n < count; ++n) {
+        expected.append(n);
+        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+        // Written by the import and never redrawn: the multiplication sign stays.
+        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 \u00D7 30"));
+        QCOMPARE(p.cellColour(n), colourOf(n));
+        QCOMPARE(p.slotColour(n), colourOf(n));
+        QCOMPARE(p.sengen.Album.FilePath[n], m_dir->path() + QLatin1Char('/') + nameOf(n));
+        QCOMPARE(p.sengen.Album.ImgSize[n][0], 40);
+        QCOMPARE(p.sengen.Album.ImgSize[n][1], 30);
+    }
+    QCOMPARE(p.visibleCells(), expected);
+
+    QStringList seen;
+    for (const QList<QVariant> &args : texts)
+        seen.append(args.at(0).toString());
+    QStringList wanted{QString()};
+    for (int i = 0; i <= count; ++i)
+        wanted.append(QStringLiteral("( %1/%2取り込み済)").arg(i).arg(count));
+    wanted.append(QStringLiteral("%1枚の画像取り込み終了").arg(count));
+    QCOMPARE(seen, wanted);
+    QCOMPARE(p.frm->statusText(), QStringLiteral("%1枚の画像取り込み終了").arg(count));
+}
+
+void TestWindowImport::tenImagesShiftOnceAndRedraw()
+{
+    writeImages(m_dir->path(), 10);
+    Program p;
+    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    p.import(m_dir->path());
+
+    QCOMPARE(scrolled.count(), 2);
+    QCOMPARE(scrolled.at(0).at(0).toInt(), 160);
+    QCOMPARE(scrolled.at(1).at(0).toInt(), 0);
+    QCOMPARE(p.sengen.TopRow, 0);
+    QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (int n = 0; n < 10; ++n) {
+        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+        QCOMPARE(p.cellColour(n), colourOf(n));
+        QCOMPARE(p.view->albumIndexOfCell(n), n);
+    }
+}
+
+void TestWindowImport::hundredImagesShiftNineteenTimes()
+{
+    writeImages(m_dir->path(), 100);
+    Program p;
+    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    p.import(m_dir->path());
+
+    // Raised after images 9, 14, …, 94 (18 times) up to 2880; not after image 99.
+    QCOMPARE(scrolled.count(), 19);
+    for (int k = 0; k < 18; ++k)
+        QCOMPARE(scrolled.at(k).at(0).toInt(), 160 * (k + 1));
+    QCOMPARE(scrolled.at(18).at(0).toInt(), 0);
+    QCOMPARE(p.sengen.Album.ImgCount, 100);
+    for (int i : {0, 4, 5, 12, 99})
+        QCOMPARE(p.slotColour(i), colourOf(i));
+    QCOMPARE(p.frm->statusText(), QStringLiteral("100枚の画像取り込み終了"));
+}
+
+void TestWindowImport::onlyTheFirstHundredAreTaken()
+{
+    writeImages(m_dir->path(), 150);
+    Program p;
+    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    p.import(m_dir->path());
+    QCOMPARE(p.sengen.Album.ImgCount, 100);
+    QCOMPARE(p.sengen.Album.FileName[99], nameOf(99));
+    QVERIFY(texts.contains(QList<QVariant>{QStringLiteral("( 100/100取り込み済)")}));
+    QCOMPARE(p.frm->statusText(), QStringLiteral("100枚の画像取り込み終了"));
+}
+
+void TestWindowImport::emptyListGivesEmptyAlbum()
+{
+    Program p;
+    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    p.import(m_dir->path());
+    QCOMPARE(p.sengen.Album.ImgCount, 0);
+    QCOMPARE(texts.count(), 3);
+    QCOMPARE(texts.at(1).at(0).toString(), QStringLiteral("( 0/0取り込み済)"));
+    QCOMPARE(texts.at(2).at(0).toString(), QStringLiteral("0枚の画像取り込み終了"));
+    QVERIFY(p.visibleCells().isEmpty());
+    // The album layout still applies: the window has grown to 640 x 480.
+    QCOMPARE(p.frm->frameGeometry().size(), QSize(640, 480));
+}
+
+void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
+{
+    writeImages(m_dir->path(), 23);
+    Program p;
+    p.import(m_dir->path());
+
+    p.frm->Scr()->setValue(640);
+    QCOMPARE(p.sengen.TopRow, 4);
+    QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2}));
+    for (int n = 0; n < 3; ++n) {
+        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(20 + n));
+        QCOMPARE(p.cellColour(n), colourOf(20 + n));
+        QCOMPARE(p.view->albumIndexOfCell(n), 20 + n);
+    }
+    p.frm->Scr()->setValue(2880);
+    QCOMPARE(p.sengen.TopRow, 18);
+    QVERIFY(p.visibleCells().isEmpty());
+    // Between two rows the row above is taken.
+    p.frm->Scr()->setValue(479);
+    QCOMPARE(p.sengen.TopRow, 2);
+    QCOMPARE(p.frm->Lab_Nam(0)->text(), nameOf(10));
+}
+
+void TestWindowImport::secondImportStartsAwayFromTop()
+{
+    writeImages(m_dir->path(), 23);
+    Program p;
+    p.import(m_dir->path());
+    p.frm->Scr()->setValue(320);
+
+    QTemporaryDir second;
+    writeImages(second.path(), 12);
+    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    p.import(second.path());
+    // Raised once from 320 after the tenth image, then back to the top.
+    QCOMPARE(scrolled.count(), 2);
+    QCOMPARE(scrolled.at(0).at(0).toInt(), 480);
+    QCOMPARE(scrolled.at(1).at(0).toInt(), 0);
+    QCOMPARE(p.sengen.Album.ImgCount, 12);
+    QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (int n = 0; n < 10; ++n) {
+        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+        QCOMPARE(p.cellColour(n), colourOf(n));
+    }
+    // The earlier album's tail stays in the record's higher entries.
+    QCOMPARE(p.sengen.Album.FileName[20], nameOf(20));
+}
+
+void TestWindowImport::newHidesEveryCellWhateverTheScrollBarDoes()
+{
+    writeImages(m_dir->path(), 12);
+    Program p;
+    p.import(m_dir->path());
+    p.frm->mnuNew_Click();
+    QCOMPARE(p.sengen.Album.ImgCount, 12);
+    for (int value : {160, 0, 320})
+        p.frm->Scr()->setValue(value);
+    QVERIFY(p.visibleCells().isEmpty());
+}
+
+void TestWindowImport::brokenFileIsSkippedOrEndsTheImport_data()
+{
+    QTest::addColumn<bool>("skip");
+    QTest::newRow("OK skips the file") << true;
+    QTest::newRow("Cancel ends the import") << false;
+}
+
+void TestWindowImport::brokenFileIsSkippedOrEndsTheImport()
+{
+    QFETCH(bool, skip);
+    writeImages(m_dir->path(), 12, 3);
+    Program p;
+    QStringList asked;
+    p.import(m_dir->path(), [&](const QString &name, const QString &reason) {
+        asked.append(name);
+        [&] { QVERIFY(!reason.isEmpty()); }();
+        return skip ? ImportJob::BadFileChoice::Skip : ImportJob::BadFileChoice::Stop;
+    });
+    QCOMPARE(asked, QStringList{nameOf(3)});
+    QCOMPARE(p.sengen.ScrollReady, 1);
+    QCOMPARE(p.sengen.AlbumShown, 1);
+    QCOMPARE(p.frm->Scr()->value(), 0);
+    if (skip) {
+        // The fifth file takes the fourth place: record, sheet and cells agree.
+        QCOMPARE(p.sengen.Album.ImgCount, 11);
+        QCOMPARE(p.sengen.Album.FileName[3], nameOf(4));
+        QCOMPARE(p.slotColour(3), colourOf(4));
+        QCOMPARE(p.cellColour(3), colourOf(4));
+        QCOMPARE(p.frm->Lab_Nam(3)->text(), nameOf(4));
+        QCOMPARE(p.frm->statusText(), QStringLiteral("11枚の画像取り込み終了"));
+    } else {
+        QCOMPARE(p.sengen.Album.ImgCount, 3);
+        QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2}));
+        QCOMPARE(p.slotColour(3), ThumbnailSheet::background());
+        QCOMPARE(p.frm->statusText(), QStringLiteral("3枚の画像取り込み終了"));
+    }
+}
+
+void TestWindowImport::cellsMapToTheImagesTheyShowDuringTheFirstImport()
+{
+    // A broken 13th file stops the import where the cells show rows 1 and 2.
+    writeImages(m_dir->path(), 14, 12);
+    Program p;
+    QList<int> shown;
+    p.import(m_dir->path(), [&](const QString &, const QString &) {
+        for (int n = 0; n < 10; ++n)
+            shown.append(p.frm->Pic(n)->isVisible() ? p.view->albumIndexOfCell(n) : -1);
+        return ImportJob::BadFileChoice::Stop;
+    });
+    QCOMPARE(shown, QList<int>({5, 6, 7, 8, 9, 10, 11, -1, -1, -1}));
+    for (int n = 0; n < 5; ++n)
+        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+}
+
+void TestWindowImport::wheelAndKeysMoveTheScrollBar()
+{
+    writeImages(m_dir->path(), 23);
+    Program p;
+    p.import(m_dir->path());
+    QScrollBar *scr = p.frm->Scr();
+    QWidget *area = p.frm->MainPic();
+
+    const auto wheel = [area](int delta) {
+        const QPointF at(area->width() / 2.0, area->height() - 5.0);
+        QWheelEvent event(at, area->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    wheel(-120);
+    QCOMPARE(scr->value(), 160);
+    QCOMPARE(p.sengen.TopRow, 1);
+    wheel(-240);
+    QCOMPARE(scr->value(), 480);
+    wheel(120);
+    QCOMPARE(scr->value(), 320);
+
+    p.frm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.frm.get()));
+    QTest::keyClick(p.frm.get(), Qt::Key_PageDown);
+    QCOMPARE(scr->value(), 640);
+    QTest::keyClick(p.frm.get(), Qt::Key_End);
+    QCOMPARE(scr->value(), 2880);
+    QTest::keyClick(p.frm.get(), Qt::Key_PageUp);
+    QCOMPARE(scr->value(), 2560);
+    QTest::keyClick(p.frm.get(), Qt::Key_Home);
+    QCOMPARE(scr->value(), 0);
+    QCOMPARE(p.sengen.TopRow, 0);
+}
+
+QTEST_MAIN(TestWindowImport)
+#include "tst_windowimport.moc"
