@@ -3,47 +3,17 @@
 #include "imaging/bmprle.h"
 #include "imaging/bmprowdecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
-#include <mutex>
-
 namespace vuk {
 
 namespace {
-
-// Qt's own ceiling on one decoded image (128 MB by default in Qt 6.4). loadImage keeps
-// in-memory decodes within DefaultMaxDecodedBytes and streams larger BMPs, so Qt's
-// limit only needs to sit just above ours.
-void setQtAllocationLimit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QImageReader::setAllocationLimit(int(LoadLimits::DefaultMaxDecodedBytes >> 20) + 16);
-    });
-}
-
-// Qt's RLE reader stores indices as they come, also those past the palette's end.
-bool indicesInPalette(const QImage &image)
-{
-    const int colours = image.colorCount();
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] >= colours)
-                return false;
-        }
-    }
-    return true;
-}
 
 ImageLoad failure(const QString &reason)
 {
     return {QImage(), QSize(), reason};
 }
 
-// Uncompressed rows go through our own row decoder, the one the streaming reader uses
-// (it scales 16-bit channels to the full 0..255 range, which Qt's reader does not).
+// Our own row decoder, the one the streaming reader uses: Qt's BMP reader scales 16-bit
+// channels short of 255, and leaves the pixels an RLE stream skips uninitialised.
 ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
 {
     QImage image(header.size(), QImage::Format_RGB32);
@@ -71,23 +41,10 @@ ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
 
 ImageLoad decodeRle(const QByteArray &file, const BmpHeader &header)
 {
-    const QString broken = checkBmpRle(header, file);
+    QImage image;
+    const QString broken = decodeBmpRle(header, file, image);
     if (!broken.isEmpty())
         return failure(broken);
-    setQtAllocationLimit();
-    QByteArray bytes = file; // shared, not copied: QBuffer wants a non-const array
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    QImage image = reader.read();
-    if (image.isNull())
-        return failure(
-            QStringLiteral("BMP の画素データを読めません (%1)").arg(reader.errorString()));
-    if (image.size() != header.size() || image.format() != QImage::Format_Indexed8)
-        return failure(QStringLiteral("BMP のヘッダーが壊れています"));
-    if (!indicesInPalette(image))
-        return failure(QStringLiteral("BMP にパレットにない色番号があります"));
-    image.setDevicePixelRatio(1.0);
     return {image, image.size(), QString()};
 }
 

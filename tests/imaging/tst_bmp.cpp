@@ -48,6 +48,7 @@ private slots:
     void ownFixturesRoundTrip_data();
     void ownFixturesRoundTrip();
     void alphaFlattenedOntoWhite();
+    void rleRunsLiteralsAndSkips();
 
 private:
     void requireSuite();
@@ -284,6 +285,24 @@ void TestBmp::alphaFlattenedOntoWhite()
     QCOMPARE(load.image.format(), QImage::Format_RGB32);
     QCOMPARE(load.image.pixel(0, 0), qRgb(255, 255, 255));
     QCOMPARE(load.image.pixel(1, 0), qRgb(127, 127, 255));
+}
+
+void TestBmp::rleRunsLiteralsAndSkips()
+{
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+    // Bottom row: a run of two reds, a skip of one, one black. Top row: the literal
+    // black, red, black (padded to an even length), one red; then the end mark.
+    const QByteArray stream("\x02\x01\x00\x02\x01\x00\x01\x00\x00\x00"
+                            "\x00\x03\x00\x01\x00\x00\x01\x01\x00\x01",
+                            20);
+    const QByteArray path = local(write("r.bmp", rle8Bmp(4, 2, {black, red}, stream)));
+    const ImageLoad load = loadImage(path, QSize());
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    const QList<QRgb> top = {black, red, black, red}, bottom = {red, red, white, black};
+    for (int x = 0; x < 4; ++x) {
+        QCOMPARE(load.image.pixel(x, 0), top.at(x));
+        QCOMPARE(load.image.pixel(x, 1), bottom.at(x));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBmp)
