@@ -1,8 +1,15 @@
 #include "import/decodepipeline.h"
 
+// Qt
 #include <QThread>
 
+// std
 #include <algorithm>
+
+// System
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vuk {
 
@@ -13,10 +20,33 @@ ImageLoad failedLoad(const QString &reason)
     return {QImage(), QSize(), reason};
 }
 
+// What loading a file for a thumbnail holds at its peak, roughly: the file, read whole,
+// and for a BMP its pixels decoded at full size (4 bytes for each 3 of a 24-bit file). A
+// JPEG decodes reduced, which is small beside the file. An overestimate for a huge BMP,
+// which is streamed, does no harm: it is decoded alone.
+qint64 estimatedMemory(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat info;
+    char magic[2] = {};
+    qint64 bytes = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes = info.st_size;
+        if (::pread(fd, magic, 2, 0) == 2 && magic[0] == 'B' && magic[1] == 'M')
+            bytes += bytes * 4 / 3;
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
-DecodePipeline::DecodePipeline(QList<QByteArray> paths, QSize box, int jobs, QObject *parent)
-    : QObject(parent), m_paths(std::move(paths)), m_box(box), m_results(m_paths.size())
+DecodePipeline::DecodePipeline(QList<QByteArray> paths, QSize box, int jobs, qint64 memoryBudget,
+                               QObject *parent)
+    : QObject(parent), m_paths(std::move(paths)), m_box(box), m_memoryBudget(memoryBudget),
+      m_results(m_paths.size())
 {
     if (jobs < 1)
         jobs = std::max(1, QThread::idealThreadCount());
@@ -59,6 +89,7 @@ ImageLoad DecodePipeline::take(int index)
             m_results[skipped].reset();
         m_nextToTake = index;
         m_nextToStart = std::max(m_nextToStart, index);
+        m_nextToAdmit = std::max(m_nextToAdmit, index);
         m_workAvailable.notify_all();
     }
     m_resultAvailable.wait(lock, [&] { return m_cancelled || m_results[index].has_value(); });
@@ -108,12 +139,46 @@ int DecodePipeline::startedCount() const
     return m_started;
 }
 
-// Runs on each worker thread: start the next index the window allows, decode it outside
-// the lock, hand the result over unless it was dropped meanwhile.
+int DecodePipeline::peakDecodingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_peakDecoding;
+}
+
+// Waits, with `lock` held, until the decode of `index` may start: those before it have
+// started and its memory fits the budget beside the decodes running.
+DecodePipeline::Admission DecodePipeline::admit(int index, std::unique_lock<std::mutex> &lock,
+                                                qint64 &memory)
+{
+    lock.unlock();
+    memory = estimatedMemory(m_paths[index]);
+    lock.lock();
+    m_workAvailable.wait(lock, [&] {
+        return m_cancelled || index < m_nextToTake ||
+               (m_nextToAdmit == index &&
+                (m_decoding == 0 || m_memoryInUse + memory <= m_memoryBudget));
+    });
+    if (m_cancelled)
+        return Admission::Cancelled;
+    if (index < m_nextToTake)
+        return Admission::Dropped;
+    ++m_nextToAdmit;
+    ++m_started;
+    m_memoryInUse += memory;
+    m_peakDecoding = std::max(m_peakDecoding, ++m_decoding);
+    // The next index may fit beside this one.
+    m_workAvailable.notify_all();
+    return Admission::Admitted;
+}
+
+// Runs on each worker thread: claim the next index the window allows, wait for its turn
+// and its memory, decode it outside the lock, hand the result over unless it was dropped
+// meanwhile.
 void DecodePipeline::work()
 {
     for (;;) {
         int index = 0;
+        qint64 memory = 0;
         {
             std::unique_lock lock(m_mutex);
             m_workAvailable.wait(lock, [&] {
@@ -123,20 +188,30 @@ void DecodePipeline::work()
             if (m_cancelled || m_nextToStart >= count())
                 return;
             index = m_nextToStart++;
-            ++m_started;
             m_peakHeld = std::max(m_peakHeld, m_nextToStart - m_nextToTake);
+            const Admission admission = admit(index, lock, memory);
+            if (admission == Admission::Cancelled)
+                return;
+            if (admission == Admission::Dropped)
+                continue;
         }
         ImageLoad load = loadImage(m_paths[index], m_box);
+        bool kept = false;
         {
             std::lock_guard lock(m_mutex);
+            m_memoryInUse -= memory;
+            --m_decoding;
             if (m_cancelled)
                 return;
-            if (index < m_nextToTake)
-                continue;
-            m_results[index] = std::move(load);
+            kept = index >= m_nextToTake;
+            if (kept)
+                m_results[index] = std::move(load);
         }
-        m_resultAvailable.notify_all();
-        emit resultReady(index);
+        m_workAvailable.notify_all();
+        if (kept) {
+            m_resultAvailable.notify_all();
+            emit resultReady(index);
+        }
     }
 }
 

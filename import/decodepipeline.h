@@ -20,7 +20,9 @@ namespace vuk {
 
 // Decodes a list of image files on worker threads, a bounded window ahead of the consumer,
 // who takes the results in list order. Only the window's results (decoding or decoded, not
-// yet taken) are held, so memory stays bounded however long the list is.
+// yet taken) are held, so memory stays bounded however long the list is. Decodes also
+// start only while the memory they are likely to need together stays within a budget, in
+// list order; a file above the whole budget is decoded alone.
 //
 // The pipeline object belongs to the consumer's thread. take() and next() block; a consumer
 // that must not block (the window import on the GUI thread) waits for resultReady(i), or
@@ -31,9 +33,14 @@ class DecodePipeline : public QObject
     Q_OBJECT
 
 public:
+    // Enough for a decode per core of 24-megapixel JPEGs on most machines, and well under
+    // what a desktop can spare.
+    static constexpr qint64 DefaultMemoryBudget = qint64(104) << 20;
+
     // `paths` are the files' own bytes, as loadImage wants them. `jobs` < 1 means one
     // worker per core; the window is twice the number of workers.
-    DecodePipeline(QList<QByteArray> paths, QSize box, int jobs = 0, QObject *parent = nullptr);
+    DecodePipeline(QList<QByteArray> paths, QSize box, int jobs = 0,
+                   qint64 memoryBudget = DefaultMemoryBudget, QObject *parent = nullptr);
     // Cancels and waits for the workers.
     ~DecodePipeline() override;
 
@@ -61,15 +68,25 @@ public:
     int peakHeldCount() const;
     // Decodes started so far.
     int startedCount() const;
+    // Decodes that ran at the same time, at the most so far.
+    int peakDecodingCount() const;
 
 signals:
     void resultReady(int index);
 
 private:
     void work();
+    enum class Admission
+    {
+        Admitted,
+        Dropped,
+        Cancelled
+    };
+    Admission admit(int index, std::unique_lock<std::mutex> &lock, qint64 &memory);
 
     const QList<QByteArray> m_paths;
     const QSize m_box;
+    const qint64 m_memoryBudget;
     int m_window = 0;
 
     mutable std::mutex m_mutex;
@@ -80,6 +97,10 @@ private:
     int m_nextToTake = 0;
     int m_peakHeld = 0;
     int m_started = 0;
+    int m_nextToAdmit = 0;
+    qint64 m_memoryInUse = 0;
+    int m_decoding = 0;
+    int m_peakDecoding = 0;
     bool m_cancelled = false;
 
     std::vector<std::thread> m_workers;

@@ -32,6 +32,7 @@ private slots:
     void deliversInListOrder_data();
     void deliversInListOrder();
     void holdsNoMoreThanItsWindow();
+    void memoryBudgetLimitsDecodesAtOnce();
     void signalsEachResultOnTheConsumersThread();
     void takeSkipsAheadAndRefusesWhatIsGone();
     void cancelStopsStartingWork();
@@ -114,6 +115,19 @@ void TestDecodePipeline::holdsNoMoreThanItsWindow()
         QVERIFY(pipeline.next().ok());
     QCOMPARE(pipeline.startedCount(), 40);
     QCOMPARE(pipeline.peakHeldCount(), 4);
+}
+
+// A budget below a single file's needs lets one decode run at a time, still in order.
+void TestDecodePipeline::memoryBudgetLimitsDecodesAtOnce()
+{
+    const QList<QByteArray> paths = writeImages(24, QSize(200, 200));
+    DecodePipeline pipeline(paths, Box, 4, 1000);
+    for (int i = 0; i < paths.size(); ++i) {
+        const ImageLoad load = pipeline.next();
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(test::pixelAt(load.image, 0, 0), test::indexColour(i));
+    }
+    QCOMPARE(pipeline.peakDecodingCount(), 1);
 }
 
 // The window import waits this way on the GUI thread: it never calls a blocking take
