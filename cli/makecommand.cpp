@@ -10,6 +10,9 @@
 // std
 #include <cstdio>
 
+// System
+#include <malloc.h>
+
 namespace vuk::cli {
 
 namespace {
@@ -82,6 +85,11 @@ void say(const QString &line)
 
 int runMake(const QStringList &args)
 {
+    // Each decode reads its file whole into a buffer of megabytes. With a fixed threshold
+    // glibc maps such buffers afresh and hands them back when freed; its moving threshold
+    // would keep them in the workers' arenas and add a file's size per worker to the peak.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+
     MakeArgs make;
     if (!parseArgs(args, make)) {
         std::fputs(makeUsage, stderr);
