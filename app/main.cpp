@@ -3,8 +3,10 @@
 #include "core/ui/mainbas.h"
 #include "core/ui/mainfrm.h"
 #include "files/ui/dialogcontroller.h"
+#include "files/ui/okmessages.h"
 #include "import/ui/albumview.h"
 #include "import/ui/cellscrolling.h"
+#include "import/ui/importjob.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     vuk::CellScrolling scrolling(*frm);
     vuk::DialogController dialog(sengen, *frm);
     frm->setDialogHost(&dialog);
+    vuk::ImportJob importJob(sengen, *frm, albumView);
+    vuk::installOkJobs(dialog, importJob, frm.get());
 
     return app.exec();
 }

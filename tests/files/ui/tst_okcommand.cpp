@@ -179,8 +179,9 @@ void TestOkCommand::commandsRefusedAndPointerBusyDuringJob()
 // put back as after a job that ends well.
 void TestOkCommand::failedJobRestoresEverything()
 {
-    m_box->controller().setJob(2,
-                               [](DiaLog &) { throw OkError(QStringLiteral("書き込めません")); });
+    m_box->controller().setJob(2, [](DiaLog &) {
+        throw OkError(QStringLiteral("trip.tp"), QStringLiteral("書き込めません"));
+    });
     QString handled;
     m_box->controller().setErrorHandler([&](DiaLog &dialog, const OkError &error) {
         handled = error.message();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vuk {
+
+class DialogController;
+class ImportJob;
+class OkError;
+
+// The two messages of the dialog's OK command, standard message boxes without an icon,
+// titled "ｴﾗｰ". The program goes on after either (the original ended after the second,
+// losing the album the user had built).
+
+// "ｴﾗｰNo55", OK only: the album file is in use by another VukImg.
+void showFileInUse(QWidget *parent);
+
+// The failing file's name followed by "は、ファイル形式が無効です", OK and Cancel, with the
+// reason beneath. True when the user pressed OK (go on with the next file).
+bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason);
+
+// Shows the message that `error` calls for.
+void showOkError(QWidget *parent, const OkError &error);
+
+// Registers the jobs of the OK command that exist and their error messages, as the
+// program runs them: folder import in mode 1.
+void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *messageParent);
+
+} // namespace vuk

@@ -1,0 +1,203 @@
+#include "core/sengen.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/mainfrm.h"
+#include "files/recordlock.h"
+#include "files/ui/dialog.h"
+#include "files/ui/dialogcontroller.h"
+#include "files/ui/okerror.h"
+#include "files/ui/okmessages.h"
+#include "import/ui/albumview.h"
+#include "import/ui/importjob.h"
+
+#include "dialogsandbox.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+// What a message box showed before the test answered it.
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers every message box that comes up with `button`, noting what it showed.
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton button) : m_button(button)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.append({box->windowTitle(), box->text(), box->standardButtons(), box->icon()});
+            box->button(m_button)->click();
+        });
+        m_timer.start(10);
+    }
+
+    QList<SeenBox> seen;
+
+private:
+    QMessageBox::StandardButton m_button;
+    QTimer m_timer;
+};
+
+// The program as its entry wires it, started in a folder of its own.
+struct Program
+{
+    QString previousFolder = QDir::currentPath();
+    Sengen sengen;
+    std::unique_ptr<MainFrm> frm;
+    std::unique_ptr<AlbumView> view;
+    std::unique_ptr<DialogController> dialogs;
+    std::unique_ptr<ImportJob> importJob;
+
+    explicit Program(const QString &startFolder)
+    {
+        QDir::setCurrent(startFolder);
+        sengen.MaxImages = 100;
+        frm = InitMain(sengen);
+        view = std::make_unique<AlbumView>(sengen, *frm);
+        dialogs = std::make_unique<DialogController>(sengen, *frm);
+        frm->setDialogHost(dialogs.get());
+        importJob = std::make_unique<ImportJob>(sengen, *frm, *view);
+        installOkJobs(*dialogs, *importJob, frm.get());
+    }
+    ~Program()
+    {
+        frm->setDialogHost(nullptr);
+        QDir::setCurrent(previousFolder);
+    }
+};
+
+void writeImages(const QString &dir, int count, int broken)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString path =
+            QStringLiteral("%1/img%2.bmp").arg(dir).arg(i, 3, 10, QLatin1Char('0'));
+        if (i == broken) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture at all");
+            continue;
+        }
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(10 * i, 100, 200));
+        QVERIFY(image.save(path, "BMP"));
+    }
+}
+
+} // namespace
+
+class TestOkMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void brokenFileInImport_data();
+    void brokenFileInImport();
+    void albumFileInUseShowsError55AndTheProgramGoesOn();
+};
+
+void TestOkMessages::brokenFileInImport_data()
+{
+    QTest::addColumn<bool>("pressOk");
+    QTest::addColumn<int>("count");
+    QTest::newRow("OK goes on with the next file") << true << 11;
+    QTest::newRow("Cancel keeps what was imported") << false << 3;
+}
+
+void TestOkMessages::brokenFileInImport()
+{
+    QFETCH(bool, pressOk);
+    QFETCH(int, count);
+    QTemporaryDir tmp;
+    const QString start = tmp.filePath(QStringLiteral("start"));
+    const QString photos = tmp.filePath(QStringLiteral("start/photos"));
+    QVERIFY(QDir().mkpath(photos));
+    writeImages(photos, 12, 3);
+
+    Program p(start);
+    p.frm->menuAction("mnuDirSel")->trigger();
+    DiaLog *dialog = p.dialogs->dialog();
+    QVERIFY(dialog);
+    QVERIFY(enterFolder(dialog, QDir(photos).canonicalPath()));
+    QVERIFY(dialog->com_OK()->isEnabled());
+
+    BoxAnswerer answerer(pressOk ? QMessageBox::Ok : QMessageBox::Cancel);
+    QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    const SeenBox &box = answerer.seen.first();
+    QCOMPARE(box.title, QStringLiteral("ｴﾗｰ"));
+    QCOMPARE(box.text, QStringLiteral("img003.bmpは、ファイル形式が無効です"));
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+
+    // The program goes on with the album built so far, the dialog gone.
+    QCOMPARE(p.sengen.Album.ImgCount, count);
+    QCOMPARE(p.sengen.ScrollReady, 1);
+    QCOMPARE(p.sengen.AlbumShown, 1);
+    QCOMPARE(p.frm->Scr()->value(), 0);
+    QCOMPARE(p.frm->statusText(), QStringLiteral("%1枚の画像取り込み終了").arg(count));
+    QVERIFY(!p.dialogs->dialog());
+    QVERIFY(!p.frm->jobRunning());
+    QCOMPARE(p.frm->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
+{
+    QTemporaryDir tmp;
+    const QString album = tmp.filePath(QStringLiteral("trip.tp"));
+    RecordLock other;
+    QVERIFY(other.acquire(album, true, true));
+
+    Program p(tmp.path());
+    // A job that, like a save, takes the record file's lock first.
+    p.dialogs->setJob(2, [&album](DiaLog &) {
+        RecordLock lock;
+        if (!lock.acquire(album, true, true))
+            throw OkError(album, lock.error(), lock.errorNumber());
+    });
+    p.frm->menuAction("mnuSave")->trigger();
+    DiaLog *dialog = p.dialogs->dialog();
+    QVERIFY(dialog);
+    dialog->Text1()->setText(QStringLiteral("trip"));
+    dialog->com_OK()->setEnabled(true);
+
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("ｴﾗｰ"));
+    QCOMPARE(answerer.seen.first().text, QStringLiteral("ｴﾗｰNo55"));
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
+
+    // Unloaded and the pointer back, so the next command opens the dialog again.
+    QVERIFY(!p.dialogs->dialog());
+    QCOMPARE(p.frm->cursor().shape(), Qt::ArrowCursor);
+    p.frm->menuAction("mnuSave")->trigger();
+    QVERIFY(p.dialogs->dialog());
+    QVERIFY(p.dialogs->dialog()->isVisible());
+}
+
+QTEST_MAIN(TestOkMessages)
+#include "tst_okmessages.moc"
