@@ -5,8 +5,13 @@
 
 // Qt
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+// System
+#include <fcntl.h>
+#include <unistd.h>
 
 // std
 #include <cstdlib>
@@ -41,6 +46,7 @@ private slots:
     void takesTheFirstHundredEntries();
     void skipsUnreadableFile_data();
     void skipsUnreadableFile();
+    void namesFilesWhoseNamesCannotBeShown();
     void leavesEntriesPastTheAlbumAlone();
     void fillRecordJoinsPlainlyAndKeeps16Bits_data();
     void fillRecordJoinsPlainlyAndKeeps16Bits();
@@ -164,6 +170,24 @@ void TestAlbumBuilder::skipsUnreadableFile()
     QCOMPARE(m_album.FileName[4], QStringLiteral("f.bmp"));
     QCOMPARE(test::pixelAt(m_sheet.image(), 240 + 40, 40), test::indexColour(4));
     QCOMPARE(test::pixelAt(m_sheet.image(), 40, 80 + 40), White); // slot 5 stays blank
+}
+
+void TestAlbumBuilder::namesFilesWhoseNamesCannotBeShown()
+{
+    // Neither UTF-8 nor code page 932: the listing cannot give the name as text.
+    const QByteArray raw = QFile::encodeName(m_dir->path()) + "/\xff\xfe.bmp";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QVERIFY(test::writeFilledImage(path("ok.bmp"), {8, 8}, Qt::red));
+
+    const BuildResult result = AlbumBuilder(m_album, m_sheet).build(m_dir->path());
+    ::unlink(raw.constData());
+
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(result.skipped.size(), 1);
+    QCOMPARE(result.skipped[0].name, QStringLiteral("\\xff\\xfe.bmp"));
+    QVERIFY(!result.skipped[0].reason.isEmpty());
 }
 
 void TestAlbumBuilder::leavesEntriesPastTheAlbumAlone()
