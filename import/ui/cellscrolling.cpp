@@ -17,7 +17,9 @@ constexpr int NotchDelta = 120;
 
 CellScrolling::CellScrolling(MainFrm &frm) : QObject(&frm), m_scr(frm.Scr())
 {
+    // The scroll bar's own wheel handling would move several rows a notch.
     frm.MainPic()->installEventFilter(this);
+    m_scr->installEventFilter(this);
 
     const auto bind = [&frm, this](Qt::Key key, auto action) {
         auto *shortcut = new QShortcut(QKeySequence(key), &frm);
