@@ -1,0 +1,49 @@
+// Runs the folder import of the main window on one folder, as the OK command does, and
+// ends when the completion text is shown. Prints the import's own time in milliseconds.
+// Run it on the offscreen platform: QT_QPA_PLATFORM=offscreen vukbench-windowimport DIR
+
+#include "core/sengen.h"
+#include "core/ui/mainbas.h"
+#include "core/ui/mainfrm.h"
+#include "import/albumbuilder.h"
+#include "import/folderlisting.h"
+#include "import/ui/albumview.h"
+#include "import/ui/importjob.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: vukbench-windowimport IMAGE_FOLDER\n", stderr);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+
+    vuk::Sengen sengen;
+    sengen.MaxImages = 100;
+    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen);
+    vuk::AlbumView view(sengen, *frm);
+    vuk::ImportJob job(sengen, *frm, view);
+
+    int status = 0;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        // The dialog's file list as the OK command hands it over.
+        const vuk::FolderListing listing =
+            vuk::listFolder(folder, QLatin1String(vuk::ImportPatterns));
+        job.run(folder, listing.entries);
+        std::printf("%lld ms, %s\n", static_cast<long long>(timer.elapsed()),
+                    qPrintable(frm->statusText()));
+        status = sengen.Album.ImgCount > 0 ? 0 : 1;
+        QCoreApplication::exit(status);
+    });
+    app.exec();
+    return status;
+}
