@@ -139,8 +139,16 @@ QString overBudget(const Header &header, const QSize &out)
     return {};
 }
 
-// Decodes straight into the QImage's own buffer. Any warning stops the decode and fails
-// it: libjpeg-turbo only warns about missing or damaged data and would hand back a
+// Stray bytes between segments (some cameras and editors leave them) cost no picture
+// data: libjpeg-turbo warns and skips them, and the picture is whole.
+bool onlyStrayBytes(tjhandle tj)
+{
+    return tjGetErrorCode(tj) == TJERR_WARNING &&
+           QByteArray(tjGetErrorStr2(tj)).contains("extraneous bytes before marker");
+}
+
+// Decodes straight into the QImage's own buffer. A warning fails the decode, stray bytes
+// aside: libjpeg-turbo only warns about missing or damaged data and would hand back a
 // partly grey picture.
 Decoded decodeScaled(tjhandle tj, QByteArrayView data, const Header &header, tjscalingfactor scale,
                      bool fast)
@@ -155,11 +163,12 @@ Decoded decodeScaled(tjhandle tj, QByteArrayView data, const Header &header, tjs
     const bool cmyk = isCmyk(header.colorspace);
     // TJPF_BGRA/ARGB put 0xFF in the fourth byte, as Format_RGB32 wants.
     const int format = cmyk ? TJPF_CMYK : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) ? TJPF_BGRA : TJPF_ARGB;
-    int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    int flags = TJFLAG_LIMITSCANS;
     if (fast)
         flags |= TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
     if (tjDecompress2(tj, bytes(data), static_cast<unsigned long>(data.size()), image.bits(),
-                      out.width(), int(image.bytesPerLine()), out.height(), format, flags) != 0)
+                      out.width(), int(image.bytesPerLine()), out.height(), format, flags) != 0 &&
+        !onlyStrayBytes(tj))
         return {{}, decodeError(tj)};
     if (cmyk)
         cmykToRgbInPlace(image);

@@ -110,6 +110,10 @@ void TestJpegDecoder::variants_data()
     QVERIFY2(restarts.contains("\xFF\xDD"), "the fixture has no DRI segment");
     QTest::newRow("restart markers") << restarts << false;
     QTest::newRow("Adobe YCCK") << encodeCmykJpeg(pattern) << false;
+    // Stray bytes between segments cost no picture data: a warning, not a failure.
+    QByteArray stray = jpeg(TJSAMP_420);
+    stray.insert(stray.size() - 2, QByteArray("\x00\x11\x22", 3));
+    QTest::newRow("stray bytes before EOI") << stray << false;
 }
 
 // Each variant decodes at full size and, through DCT scaling, at 1/2, with the pattern's
