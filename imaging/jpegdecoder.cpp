@@ -48,12 +48,22 @@ const uchar *bytes(QByteArrayView data)
     return reinterpret_cast<const uchar *>(data.data());
 }
 
+// Stray bytes between segments (some cameras and editors leave them) cost no picture
+// data: libjpeg-turbo warns and skips them, and the picture is whole.
+bool onlyStrayBytes(tjhandle tj)
+{
+    return tjGetErrorCode(tj) == TJERR_WARNING &&
+           QByteArray(tjGetErrorStr2(tj)).contains("extraneous bytes before marker");
+}
+
 bool readHeader(tjhandle tj, QByteArrayView data, Header &header)
 {
     int width = 0, height = 0, subsamp = 0;
     if (tjDecompressHeader3(tj, bytes(data), static_cast<unsigned long>(data.size()), &width,
-                            &height, &subsamp, &header.colorspace) != 0 ||
-        width <= 0 || height <= 0)
+                            &height, &subsamp, &header.colorspace) != 0 &&
+        !onlyStrayBytes(tj))
+        return false;
+    if (width <= 0 || height <= 0)
         return false;
     header.size = QSize(width, height);
     header.segments = scanJpegSegments(data);
@@ -137,14 +147,6 @@ QString overBudget(const Header &header, const QSize &out)
             .arg(size.width())
             .arg(size.height());
     return {};
-}
-
-// Stray bytes between segments (some cameras and editors leave them) cost no picture
-// data: libjpeg-turbo warns and skips them, and the picture is whole.
-bool onlyStrayBytes(tjhandle tj)
-{
-    return tjGetErrorCode(tj) == TJERR_WARNING &&
-           QByteArray(tjGetErrorStr2(tj)).contains("extraneous bytes before marker");
 }
 
 // Decodes straight into the QImage's own buffer. A warning fails the decode, stray bytes

@@ -112,8 +112,8 @@ void TestJpegDecoder::variants_data()
     QTest::newRow("Adobe YCCK") << encodeCmykJpeg(pattern) << false;
     // Stray bytes between segments cost no picture data: a warning, not a failure.
     QByteArray stray = jpeg(TJSAMP_420);
-    stray.insert(stray.size() - 2, QByteArray("\x00\x11\x22", 3));
-    QTest::newRow("stray bytes before EOI") << stray << false;
+    stray.insert(stray.indexOf("\xFF\xDA"), QByteArray("\x00\x11\x22", 3));
+    QTest::newRow("stray bytes before the scan") << stray << false;
 }
 
 // Each variant decodes at full size and, through DCT scaling, at 1/2, with the pattern's
