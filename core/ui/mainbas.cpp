@@ -59,6 +59,8 @@ std::unique_ptr<MainFrm> InitMain(Sengen &sengen)
     }
 
     frm->attachFirstCell();
+    // The imaging object renders into 80 x 80: fitting to it reduces an image to a thumbnail.
+    frm->ImgEdt().setSize(QSize(80, 80));
     SetCell(sengen, *frm);
     for (sengen.ImgIdx = 1; sengen.ImgIdx < MainFrm::CellCount; ++sengen.ImgIdx) {
         frm->createCell();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sengen.h"
+#include "imaging/imgedit.h"
 #include "import/thumbnailsheet.h"
 
 #include <QImage>
@@ -59,6 +60,8 @@ public:
     // The thumbnail sheet and the scratch picture of the thumbnail rendering.
     ThumbnailSheet &SPic() { return m_sheet; }
     QImage &Picture1() { return m_picture1; }
+    // The hidden imaging object that renders each thumbnail of an import.
+    ImgEdit &ImgEdt() { return m_imgEdt; }
 
     // The client area: everything below the menu bar.
     QWidget *clientArea() const { return m_client; }
@@ -136,6 +139,7 @@ private:
 
     ThumbnailSheet m_sheet;
     QImage m_picture1;
+    ImgEdit m_imgEdt;
 };
 
 } // namespace vuk

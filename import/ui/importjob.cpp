@@ -104,9 +104,7 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries)
     progress->setTextVisible(false);
     m_frm.StBar()->addPermanentWidget(progress.get());
 
-    ImgEdit imgEdt;
-    imgEdt.setSize(ThumbnailBox);
-
+    ImgEdit &imgEdt = m_frm.ImgEdt();
     // `ImgIdx` counts the images taken into the album: a file that is skipped leaves its
     // place to the next one.
     int e = 0;
@@ -130,7 +128,7 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries)
             continue;
         }
         imgEdt.setLoaded(decoded);
-        MakeThumbnail(s, m_frm, m_view, imgEdt);
+        MakeThumbnail(s, m_frm, m_view);
         if (m_frm.exitRequested())
             return;
         m_frm.Lab_Nam(s.CellNo)->setText(name);

@@ -12,8 +12,9 @@
 
 namespace vuk {
 
-void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view, ImgEdit &imgEdt)
+void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view)
 {
+    ImgEdit &imgEdt = frm.ImgEdt();
     constexpr int Slot = ThumbnailSheet::SlotSize;
     imgEdt.FitImage(0);
     imgEdt.ShowImage();
