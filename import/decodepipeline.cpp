@@ -6,10 +6,8 @@
 // std
 #include <algorithm>
 
-// System
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Local
+#include "import/loadplan.h"
 
 namespace vuk {
 
@@ -18,27 +16,6 @@ namespace {
 ImageLoad failedLoad(const QString &reason)
 {
     return {QImage(), QSize(), reason};
-}
-
-// What loading a file for a thumbnail holds at its peak, roughly: the file, read whole,
-// and for a BMP its pixels decoded at full size (4 bytes for each 3 of a 24-bit file). A
-// JPEG decodes reduced, which is small beside the file. An overestimate for a huge BMP,
-// which is streamed, does no harm: it is decoded alone.
-qint64 estimatedMemory(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat info;
-    char magic[2] = {};
-    qint64 bytes = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes = info.st_size;
-        if (::pread(fd, magic, 2, 0) == 2 && magic[0] == 'B' && magic[1] == 'M')
-            bytes += bytes * 4 / 3;
-    }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace
@@ -148,10 +125,13 @@ int DecodePipeline::peakDecodingCount() const
 // Waits, with `lock` held, until the decode of `index` may start: those before it have
 // started and its memory fits the budget beside the decodes running.
 DecodePipeline::Admission DecodePipeline::admit(int index, std::unique_lock<std::mutex> &lock,
-                                                qint64 &memory)
+                                                LoadPlan &plan)
 {
     lock.unlock();
-    memory = estimatedMemory(m_paths[index]);
+    plan = planThumbnailLoad(m_paths[index]);
+    if (m_box.isEmpty())
+        plan.limits = LoadLimits(); // nothing is streamed at full size
+    const qint64 memory = plan.memory;
     lock.lock();
     m_workAvailable.wait(lock, [&] {
         return m_cancelled || index < m_nextToTake ||
@@ -178,7 +158,7 @@ void DecodePipeline::work()
 {
     for (;;) {
         int index = 0;
-        qint64 memory = 0;
+        LoadPlan plan;
         {
             std::unique_lock lock(m_mutex);
             m_workAvailable.wait(lock, [&] {
@@ -189,17 +169,17 @@ void DecodePipeline::work()
                 return;
             index = m_nextToStart++;
             m_peakHeld = std::max(m_peakHeld, m_nextToStart - m_nextToTake);
-            const Admission admission = admit(index, lock, memory);
+            const Admission admission = admit(index, lock, plan);
             if (admission == Admission::Cancelled)
                 return;
             if (admission == Admission::Dropped)
                 continue;
         }
-        ImageLoad load = loadImage(m_paths[index], m_box);
+        ImageLoad load = loadImage(m_paths[index], m_box, plan.limits);
         bool kept = false;
         {
             std::lock_guard lock(m_mutex);
-            m_memoryInUse -= memory;
+            m_memoryInUse -= plan.memory;
             --m_decoding;
             if (m_cancelled)
                 return;

@@ -8,6 +8,7 @@
 
 // Local
 #include "imaging/imageload.h"
+#include "import/loadplan.h"
 
 // std
 #include <condition_variable>
@@ -33,9 +34,9 @@ class DecodePipeline : public QObject
     Q_OBJECT
 
 public:
-    // Enough for a decode per core of 24-megapixel JPEGs on most machines, and well under
-    // what a desktop can spare.
-    static constexpr qint64 DefaultMemoryBudget = qint64(104) << 20;
+    // With the program's own 25 MB or so, a peak under 150 MB: a dozen 24-megapixel JPEGs
+    // or sixteen streamed BMPs at once.
+    static constexpr qint64 DefaultMemoryBudget = qint64(120) << 20;
 
     // `paths` are the files' own bytes, as loadImage wants them. `jobs` < 1 means one
     // worker per core; the window is twice the number of workers.
@@ -82,7 +83,7 @@ private:
         Dropped,
         Cancelled
     };
-    Admission admit(int index, std::unique_lock<std::mutex> &lock, qint64 &memory);
+    Admission admit(int index, std::unique_lock<std::mutex> &lock, LoadPlan &plan);
 
     const QList<QByteArray> m_paths;
     const QSize m_box;
