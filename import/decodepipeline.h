@@ -45,8 +45,11 @@ public:
     // Cancels and waits for the workers.
     ~DecodePipeline() override;
 
+    // Starts the workers; connect to resultReady first. take() starts them too.
+    void start();
+
     int count() const { return int(m_paths.size()); }
-    int jobs() const { return int(m_workers.size()); }
+    int jobs() const { return m_jobs; }
     int window() const { return m_window; }
     // The index that next() takes.
     int nextIndex() const;
@@ -88,6 +91,7 @@ private:
     const QList<QByteArray> m_paths;
     const QSize m_box;
     const qint64 m_memoryBudget;
+    int m_jobs = 1;
     int m_window = 0;
 
     mutable std::mutex m_mutex;

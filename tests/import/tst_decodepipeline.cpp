@@ -95,6 +95,9 @@ void TestDecodePipeline::holdsNoMoreThanItsWindow()
     const QList<QByteArray> paths = writeImages(40, QSize(16, 16));
     DecodePipeline pipeline(paths, Box, 2);
     QCOMPARE(pipeline.window(), 4);
+    QTest::qWait(50);
+    QCOMPARE(pipeline.startedCount(), 0); // nothing before start()
+    pipeline.start();
 
     // Nobody takes anything: the workers fill the window and then stop.
     for (int i = 0; i < 4; ++i)
@@ -142,6 +145,7 @@ void TestDecodePipeline::signalsEachResultOnTheConsumersThread()
         readyOrder.append(index);
         deliveredOn.insert(QThread::currentThread());
     });
+    pipeline.start();
 
     for (int i = 0; i < paths.size(); ++i) {
         QTRY_VERIFY(pipeline.isReady(i));
