@@ -30,13 +30,6 @@ DecodePipeline::DecodePipeline(QList<QByteArray> paths, QSize box, int jobs, qin
     // No more workers than files: the rest would only start and stop.
     m_jobs = std::max(1, std::min(jobs, int(m_paths.size())));
     m_window = 2 * m_jobs;
-}
-
-void DecodePipeline::start()
-{
-    std::lock_guard lock(m_mutex);
-    if (!m_workers.empty() || m_cancelled)
-        return;
     m_workers.reserve(m_jobs);
     for (int i = 0; i < m_jobs; ++i)
         m_workers.emplace_back([this] { work(); });
@@ -63,7 +56,6 @@ bool DecodePipeline::isReady(int index) const
 
 ImageLoad DecodePipeline::take(int index)
 {
-    start();
     std::unique_lock lock(m_mutex);
     if (m_cancelled)
         return failedLoad(QStringLiteral("読み込みは取り消されました"));

@@ -26,9 +26,11 @@ namespace vuk {
 // list order; a file above the whole budget is decoded alone.
 //
 // The pipeline object belongs to the consumer's thread. take() and next() block; a consumer
-// that must not block (the window import on the GUI thread) waits for resultReady(i), or
-// polls isReady(i), and takes the result once it is there. resultReady is emitted from a
-// worker thread, so connections to objects of the consumer's thread are queued.
+// that must not block (the window import on the GUI thread) checks isReady(i) and, while
+// it is false, waits for resultReady(i), then takes the result. The workers start in the
+// constructor, so a result may be ready before anyone connects: check isReady first.
+// resultReady is emitted from a worker thread: connections to objects of the consumer's
+// thread are queued.
 class DecodePipeline : public QObject
 {
     Q_OBJECT
@@ -44,9 +46,6 @@ public:
                    qint64 memoryBudget = DefaultMemoryBudget, QObject *parent = nullptr);
     // Cancels and waits for the workers.
     ~DecodePipeline() override;
-
-    // Starts the workers; connect to resultReady first. take() starts them too.
-    void start();
 
     int count() const { return int(m_paths.size()); }
     int jobs() const { return m_jobs; }

@@ -4,12 +4,14 @@
 #include "tests/support/importfixtures.h"
 
 // Qt
+#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 // std
 #include <algorithm>
@@ -95,9 +97,6 @@ void TestDecodePipeline::holdsNoMoreThanItsWindow()
     const QList<QByteArray> paths = writeImages(40, QSize(16, 16));
     DecodePipeline pipeline(paths, Box, 2);
     QCOMPARE(pipeline.window(), 4);
-    QTest::qWait(50);
-    QCOMPARE(pipeline.startedCount(), 0); // nothing before start()
-    pipeline.start();
 
     // Nobody takes anything: the workers fill the window and then stop.
     for (int i = 0; i < 4; ++i)
@@ -133,30 +132,46 @@ void TestDecodePipeline::memoryBudgetLimitsDecodesAtOnce()
     QCOMPARE(pipeline.peakDecodingCount(), 1);
 }
 
-// The window import waits this way on the GUI thread: it never calls a blocking take
-// before the result is there.
+// The window import waits this way on the GUI thread: it checks isReady and otherwise
+// runs the event loop until the signal for that index arrives, never blocking in take.
 void TestDecodePipeline::signalsEachResultOnTheConsumersThread()
 {
     const QList<QByteArray> paths = writeImages(30, QSize(20, 20));
     DecodePipeline pipeline(paths, Box, 4);
-    QList<int> readyOrder;
+    QList<int> signalled;
     QSet<QThread *> deliveredOn;
-    connect(&pipeline, &DecodePipeline::resultReady, this, [&](int index) {
-        readyOrder.append(index);
+    QObject receiver; // declared last: its queued calls go with it, before the lists
+    connect(&pipeline, &DecodePipeline::resultReady, &receiver, [&](int index) {
+        signalled.append(index);
         deliveredOn.insert(QThread::currentThread());
     });
-    pipeline.start();
 
     for (int i = 0; i < paths.size(); ++i) {
-        QTRY_VERIFY(pipeline.isReady(i));
+        if (!pipeline.isReady(i)) {
+            QEventLoop loop;
+            connect(&pipeline, &DecodePipeline::resultReady, &loop, [&](int index) {
+                if (index == i)
+                    loop.quit();
+            });
+            QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
+            if (!pipeline.isReady(i))
+                QCOMPARE(loop.exec(), 0);
+        }
         const ImageLoad load = pipeline.take(i);
         QVERIFY2(load.ok(), qPrintable(load.error));
         QCOMPARE(test::pixelAt(load.image, 0, 0), test::indexColour(i));
     }
-    QTRY_COMPARE(readyOrder.size(), paths.size());
-    std::sort(readyOrder.begin(), readyOrder.end());
-    for (int i = 0; i < paths.size(); ++i)
-        QCOMPARE(readyOrder[i], i);
+    // Results of the first window may come before the connection; every later one starts
+    // only once a result has been taken, and is signalled exactly once.
+    const auto laterSignalledOnce = [&] {
+        for (int i = pipeline.window(); i < paths.size(); ++i)
+            if (signalled.count(i) != 1)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY(laterSignalledOnce());
+    QTest::qWait(20);
+    QVERIFY(laterSignalledOnce());
     QCOMPARE(deliveredOn, QSet<QThread *>{QThread::currentThread()});
 }
 
