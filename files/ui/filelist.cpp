@@ -25,7 +25,9 @@ void FileList::setPattern(const QString &pattern)
 void FileList::refresh()
 {
     // A folder that cannot be read lists nothing; the folder list has said why already.
-    m_entries = listFolder(m_path, m_pattern).entries;
+    FolderListing listing = listFolder(m_path, m_pattern);
+    m_entries = std::move(listing.entries);
+    m_unnamable = std::move(listing.unnamable);
     clear();
     for (const FolderEntry &e : m_entries)
         addItem(e.name);

@@ -26,6 +26,9 @@ public:
     void refresh();
 
     const QList<FolderEntry> &entries() const { return m_entries; }
+    // Matching names that no encoding gives back exactly: not listed, but named to the user
+    // by the import.
+    const QList<QByteArray> &unnamable() const { return m_unnamable; }
     // Entry `index`'s name; empty past the end, as the list gives for a missing entry.
     QString entry(int index) const;
     // The selected entry's bare name; empty when none is selected.
@@ -42,6 +45,7 @@ private:
     QString m_path;
     QString m_pattern = InitialPattern;
     QList<FolderEntry> m_entries;
+    QList<QByteArray> m_unnamable;
 };
 
 } // namespace vuk

@@ -96,8 +96,9 @@ void OkCommand::run(DiaLog &dialog)
         refused.emplace(m_mainFrm);
         try {
             // DlgMode is read after the yield: a command chosen there changes the job.
+            // Exit chosen at the yield ends the program before any job starts.
             const Job job = m_jobs.value(m_sengen.DlgMode);
-            if (job && guard)
+            if (job && guard && !m_mainFrm.exitRequested())
                 job(*guard);
         } catch (const OkError &error) {
             if (m_errorHandler && guard)

@@ -35,6 +35,16 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
     return box.exec() == QMessageBox::Ok;
 }
 
+void showUnnamable(QWidget *parent, const QStringList &names)
+{
+    QMessageBox box(QMessageBox::NoIcon, ErrorTitle,
+                    QStringLiteral("次のファイルは名前をどの文字コードでも正しく表せないため、"
+                                   "取り込みません。"),
+                    QMessageBox::Ok, parent);
+    box.setInformativeText(names.join(QLatin1Char('\n')));
+    box.exec();
+}
+
 void showOkError(QWidget *parent, const OkError &error)
 {
     if (error.number() == RecordLock::InUseError)
@@ -45,12 +55,18 @@ void showOkError(QWidget *parent, const OkError &error)
 
 void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *messageParent)
 {
+    importJob.setUnnamableHandler(
+        [messageParent](const QStringList &names) { showUnnamable(messageParent, names); });
     importJob.setBadFileHandler([messageParent](const QString &name, const QString &reason) {
         return askInvalidFile(messageParent, name, reason) ? ImportJob::BadFileChoice::Skip
                                                            : ImportJob::BadFileChoice::Stop;
     });
     dialogs.setJob(1, [&importJob](DiaLog &dialog) {
-        importJob.run(dialog.Dir1()->path(), dialog.File1()->entries());
+        // A copy: the dialog's lists must not change under the running import.
+        const QString folder = dialog.Dir1()->path();
+        const QList<FolderEntry> entries = dialog.File1()->entries();
+        const QList<QByteArray> unnamable = dialog.File1()->unnamable();
+        importJob.run(folder, entries, unnamable);
     });
     dialogs.setErrorHandler(
         [messageParent](DiaLog &, const OkError &error) { showOkError(messageParent, error); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ void showFileInUse(QWidget *parent);
 // The failing file's name followed by "は、ファイル形式が無効です", OK and Cancel, with the
 // reason beneath. True when the user pressed OK (go on with the next file).
 bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason);
+
+// Names the matching files of an import whose names no encoding gives back exactly.
+void showUnnamable(QWidget *parent, const QStringList &names);
 
 // Shows the message that `error` calls for.
 void showOkError(QWidget *parent, const OkError &error);

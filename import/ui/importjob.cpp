@@ -30,7 +30,8 @@ constexpr int RowStep = 160;
 constexpr int LastRowValue = 2880;
 
 // Waits for decode `index` while the window keeps painting. User input waits for the
-// import's own yield, so it reaches the program at the same point of every image.
+// import's own yield, so it reaches the program at the same point of every image. When
+// the program is ending the wait gives up at once, with an empty result.
 ImageLoad waitForDecode(DecodePipeline &pipeline, int index)
 {
     if (!pipeline.isReady(index)) {
@@ -41,6 +42,8 @@ ImageLoad waitForDecode(DecodePipeline &pipeline, int index)
         });
         if (!pipeline.isReady(index))
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!pipeline.isReady(index))
+            return {};
     }
     return pipeline.take(index);
 }
@@ -83,13 +86,22 @@ void ImportJob::layOutAlbumWindow()
     m_frm.MainPic()->resize(inner.width() - scr->width(), m_frm.MainPic()->height());
 }
 
-void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries)
+void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
+                    const QList<QByteArray> &unnamable)
 {
     Sengen &s = m_sengen;
+    if (m_frm.exitRequested())
+        return;
     const int n = std::min<int>(entries.size(), s.MaxImages);
     s.CellNo = 0;
     ClearAlbum(s, m_frm);
     layOutAlbumWindow();
+    if (!unnamable.isEmpty() && m_unnamable) {
+        QStringList names;
+        for (const QByteArray &raw : unnamable)
+            names.append(QString::fromUtf8(raw));
+        m_unnamable(names);
+    }
 
     QList<QByteArray> paths;
     paths.reserve(n);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,10 @@ public:
     ~ImportJob();
 
     void setBadFileHandler(BadFile handler) { m_badFile = std::move(handler); }
+    // Told, before the first image, the matching names that no encoding gives back
+    // exactly, so they can't be recorded; by default nothing is said.
+    using Unnamable = std::function<void(const QStringList &names)>;
+    void setUnnamableHandler(Unnamable handler) { m_unnamable = std::move(handler); }
     // Worker threads for decoding; < 1 for one per core.
     void setJobs(int jobs) { m_jobs = jobs; }
 
@@ -41,7 +46,8 @@ public:
     // `folder`. A file that fails is skipped or ends the import, as the handler says; the
     // album then holds the images imported so far, and the record, the sheet and the cells
     // agree.
-    void run(const QString &folder, const QList<FolderEntry> &entries);
+    void run(const QString &folder, const QList<FolderEntry> &entries,
+             const QList<QByteArray> &unnamable = {});
 
 private:
     void layOutAlbumWindow();
@@ -51,6 +57,7 @@ private:
     MainFrm &m_frm;
     AlbumView &m_view;
     BadFile m_badFile;
+    Unnamable m_unnamable;
     int m_jobs = 0;
 };
 

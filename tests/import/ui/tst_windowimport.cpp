@@ -13,7 +13,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -113,6 +117,8 @@ private slots:
     void brokenFileIsSkippedOrEndsTheImport();
     void cellsMapToTheImagesTheyShowDuringTheFirstImport();
     void wheelAndKeysMoveTheScrollBar();
+    void exitAtAYieldStopsTheImport();
+    void unnamableFilesAreNamedBeforeTheImport();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -380,6 +386,41 @@ void TestWindowImport::wheelAndKeysMoveTheScrollBar()
     QTest::keyClick(p.frm.get(), Qt::Key_Home);
     QCOMPARE(scr->value(), 0);
     QCOMPARE(p.sengen.TopRow, 0);
+}
+
+void TestWindowImport::exitAtAYieldStopsTheImport()
+{
+    writeImages(m_dir->path(), 30);
+    Program p;
+    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    // Exit arrives while the first image decodes or at its yield: nothing more is taken.
+    QTimer::singleShot(0, p.frm.get(), &MainFrm::mnuEnd_Click);
+    p.import(m_dir->path());
+    QVERIFY(p.frm->exitRequested());
+    QVERIFY(p.sengen.Album.ImgCount <= 1);
+    QVERIFY(!p.frm->statusText().contains(QStringLiteral("終了")));
+}
+
+void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
+{
+    writeImages(m_dir->path(), 2);
+    // Neither UTF-8 nor code page 932: no encoding gives these bytes back.
+    const QByteArray raw = QFile::encodeName(m_dir->path()) + "/bad\xFF\xFF.jpg";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+
+    Program p;
+    ImportJob job(p.sengen, *p.frm, *p.view);
+    QStringList told;
+    job.setUnnamableHandler([&](const QStringList &names) { told = names; });
+    const FolderListing listing = listFolder(m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
+    job.run(m_dir->path(), listing.entries, listing.unnamable);
+    ::unlink(raw.constData());
+
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().startsWith(QStringLiteral("bad")));
+    QCOMPARE(p.sengen.Album.ImgCount, 2);
 }
 
 QTEST_MAIN(TestWindowImport)
