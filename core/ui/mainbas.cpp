@@ -15,8 +15,6 @@ namespace vuk {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440;
-
 // Steps 8 to 14 of the start-up: `MainPic` and `Scr` from the client area's size.
 void layoutContent(MainFrm &frm)
 {

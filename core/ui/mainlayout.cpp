@@ -7,7 +7,6 @@ namespace vuk {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440;
 constexpr int StripWidth = 320;
 constexpr int StripExtraHeight = 40;
 constexpr int MainPicHeight = 450;
@@ -60,6 +59,22 @@ ContentGeometry contentGeometry(const QSize &inner, int scrLoadedWidth, int main
     // The left edge comes from the loaded width, before the bar is narrowed to 15.
     const int mainPicInner = c.mainPic.width() - 2 * mainPicBorder;
     c.scr = QRect(mainPicInner - scrLoadedWidth, toolbarHeight, ScrWidth, inner.height());
+    return c;
+}
+
+QSize albumOuterSize(const Twips &twips, double twipsPerPixelX, double twipsPerPixelY)
+{
+    return QSize(int(std::lround(twips.x * 640.0 / twipsPerPixelX)),
+                 int(std::lround(twips.y * 480.0 / twipsPerPixelY)));
+}
+
+AlbumContent albumContentGeometry(const QSize &inner, const QRect &scr, int statusBarHeight,
+                                  int toolbarHeight)
+{
+    AlbumContent c;
+    c.scr = QRect(inner.width() - scr.width(), scr.y(), scr.width(),
+                  inner.height() - statusBarHeight - toolbarHeight);
+    c.mainPicWidth = inner.width() - scr.width();
     return c;
 }
 

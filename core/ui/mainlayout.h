@@ -7,6 +7,8 @@
 
 namespace vuk {
 
+inline constexpr double TwipsPerInch = 1440;
+
 // The window system's twips per pixel as the start-up keeps them: x unrounded, y rounded
 // to the nearest integer, halves to even.
 struct Twips
@@ -51,5 +53,21 @@ struct ContentGeometry
 
 ContentGeometry contentGeometry(const QSize &inner, int scrLoadedWidth, int mainPicBorder,
                                 int toolbarHeight);
+
+// The album layout of an import or an open, in pixels: the window's outer size of 640 x 480,
+// given to the window system in twips (`TwipsX` x 640, `TwipsY` x 480) and converted back
+// with the screen's own twips per pixel.
+QSize albumOuterSize(const Twips &twips, double twipsPerPixelX, double twipsPerPixelY);
+
+// `Scr` along the right edge of the client area between toolbar and status bar (its top
+// kept), and `MainPic`'s width against it.
+struct AlbumContent
+{
+    QRect scr;
+    int mainPicWidth = 0;
+};
+
+AlbumContent albumContentGeometry(const QSize &inner, const QRect &scr, int statusBarHeight,
+                                  int toolbarHeight);
 
 } // namespace vuk

@@ -3,6 +3,7 @@
 #include "core/sengen.h"
 #include "core/ui/mainbas.h"
 #include "core/ui/mainfrm.h"
+#include "core/ui/mainlayout.h"
 #include "imaging/imgedit.h"
 #include "import/albumbuilder.h"
 #include "import/decodepipeline.h"
@@ -71,19 +72,16 @@ ImportJob::~ImportJob() = default;
 void ImportJob::layOutAlbumWindow()
 {
     const QScreen *screen = m_frm.screen() ? m_frm.screen() : QGuiApplication::primaryScreen();
-    // The window is sized in twips; convert back with the screen's own twips per pixel.
-    const double pixelTwipsX = 1440.0 / screen->logicalDotsPerInchX();
-    const double pixelTwipsY = 1440.0 / screen->logicalDotsPerInchY();
-    const int width = qRound(m_sengen.TwipsX * 640.0 / pixelTwipsX);
-    const int height = qRound(m_sengen.TwipsY * 480.0 / pixelTwipsY);
-    m_frm.applyOuterGeometry(QRect(screen->geometry().topLeft(), QSize(width, height)));
+    const QSize outer = albumOuterSize({m_sengen.TwipsX, m_sengen.TwipsY},
+                                       TwipsPerInch / screen->logicalDotsPerInchX(),
+                                       TwipsPerInch / screen->logicalDotsPerInchY());
+    m_frm.applyOuterGeometry(QRect(screen->geometry().topLeft(), outer));
 
-    const QSize inner = m_frm.innerSize();
     QScrollBar *scr = m_frm.Scr();
-    scr->move(inner.width() - scr->width(), scr->y());
-    scr->resize(scr->width(),
-                inner.height() - m_frm.StBar()->height() - m_frm.Toolbar1()->height());
-    m_frm.MainPic()->resize(inner.width() - scr->width(), m_frm.MainPic()->height());
+    const AlbumContent c = albumContentGeometry(
+        m_frm.innerSize(), scr->geometry(), m_frm.StBar()->height(), m_frm.Toolbar1()->height());
+    scr->setGeometry(c.scr);
+    m_frm.MainPic()->resize(c.mainPicWidth, m_frm.MainPic()->height());
 }
 
 void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,

@@ -14,6 +14,8 @@ private slots:
     void startup_data();
     void startup();
     void content();
+    void albumLayout_data();
+    void albumLayout();
 };
 
 void TestMainLayout::twips_data()
@@ -102,6 +104,33 @@ void TestMainLayout::content()
     // Left from the loaded width: MainPic's inner width 299 - 17; then narrowed to 15.
     QCOMPARE(c.scr, QRect(282, 28, 15, 50));
     QCOMPARE(c.scr.right() + 1, 299 - 17 + 15);
+}
+
+void TestMainLayout::albumLayout_data()
+{
+    QTest::addColumn<double>("pixelTwipsX");
+    QTest::addColumn<double>("pixelTwipsY");
+    QTest::addColumn<QSize>("outer");
+    QTest::newRow("15 twips per pixel") << 15.0 << 15.0 << QSize(640, 480);
+    QTest::newRow("10 twips per pixel") << 10.0 << 10.0 << QSize(640, 480);
+    // The height goes through the rounded TwipsY: 12 x 480 twips at 12.5 twips a pixel.
+    QTest::newRow("12.5 twips per pixel") << 12.5 << 12.5 << QSize(640, 461);
+}
+
+void TestMainLayout::albumLayout()
+{
+    QFETCH(double, pixelTwipsX);
+    QFETCH(double, pixelTwipsY);
+    QFETCH(QSize, outer);
+    const vuk::Twips twips = vuk::measureTwips(1440 / pixelTwipsX, 1440 / pixelTwipsY);
+    QCOMPARE(vuk::albumOuterSize(twips, pixelTwipsX, pixelTwipsY), outer);
+
+    // Scr keeps its top (the toolbar's height) and goes along the right edge down to the
+    // status bar; MainPic ends where it begins.
+    const vuk::AlbumContent c =
+        vuk::albumContentGeometry(QSize(640, 438), QRect(287, 30, 15, 42), 17, 30);
+    QCOMPARE(c.scr, QRect(625, 30, 15, 438 - 17 - 30));
+    QCOMPARE(c.mainPicWidth, 625);
 }
 
 QTEST_GUILESS_MAIN(TestMainLayout)
