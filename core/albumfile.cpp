@@ -1,5 +1,7 @@
 #include "core/albumfile.h"
 
+#include "core/systemerror.h"
+
 // Local
 #include "core/albumcodec.h"
 
@@ -16,20 +18,6 @@ namespace vuk {
 
 namespace {
 
-QString reasonFor(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("ファイルがありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("読み取りが許可されていません");
-    default:
-        return qt_error_string(error);
-    }
-}
-
 QString cannotRead(const QString &path, const QString &reason)
 {
     return QStringLiteral("「%1」を読み込めません。%2").arg(path, reason);
@@ -42,7 +30,7 @@ QString readAlbumFile(const QString &path, AlbumRec &out)
     // Opened by hand so that a FIFO or device under an album's name cannot block the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return cannotRead(path, reasonFor(errno) + QStringLiteral("。"));
+        return cannotRead(path, systemErrorReason(errno) + QStringLiteral("。"));
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

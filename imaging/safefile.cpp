@@ -1,5 +1,7 @@
 #include "imaging/safefile.h"
 
+#include "core/systemerror.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,25 +9,6 @@
 #include <unistd.h>
 
 namespace vuk {
-
-namespace {
-
-QString openFailure(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("ファイルがありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("ファイルを読む権限がありません");
-    default:
-        return QStringLiteral("ファイルを開けません (%1)")
-            .arg(QString::fromLocal8Bit(strerror(error)));
-    }
-}
-
-} // namespace
 
 SafeFile::~SafeFile()
 {
@@ -51,12 +34,12 @@ bool SafeFile::open(const QByteArray &path)
         fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        m_error = openFailure(errno);
+        m_error = systemErrorReason(errno);
         return false;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        m_error = openFailure(errno);
+        m_error = systemErrorReason(errno);
         ::close(fd);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "import/folderlisting.h"
 
+#include "core/systemerror.h"
+
 // Local
 #include "core/cp932.h"
 
@@ -104,24 +106,10 @@ bool isRegularFile(int dirFd, const dirent *entry)
     return fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
-QString reason(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("フォルダが見つかりません");
-    case ENOTDIR:
-        return QStringLiteral("フォルダではありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("読み取りが許可されていません");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 QString readError(const QString &folder, int error)
 {
-    return QStringLiteral("フォルダ「%1」を読み込めません（%2）。").arg(folder, reason(error));
+    return QStringLiteral("フォルダ「%1」を読み込めません（%2）。")
+        .arg(folder, systemErrorReason(error));
 }
 
 } // namespace

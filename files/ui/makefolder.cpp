@@ -1,7 +1,7 @@
 #include "files/ui/makefolder.h"
 
 // Local
-#include "files/ui/systemerror.h"
+#include "core/systemerror.h"
 #include "import/joinpath.h"
 
 // Qt

@@ -1,7 +1,7 @@
 #include "files/ui/subfolders.h"
 
 // Local
-#include "files/ui/systemerror.h"
+#include "core/systemerror.h"
 #include "import/folderlisting.h"
 
 // Qt

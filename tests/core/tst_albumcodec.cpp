@@ -300,7 +300,7 @@ void TestAlbumCodec::namesFileItCannotRead_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing") << QStringLiteral("無い.tp") << QByteArray()
-                             << QStringLiteral("ファイルがありません");
+                             << QStringLiteral("見つかりません");
     QTest::newRow("folder") << QStringLiteral("dir.tp") << QByteArray()
                             << QStringLiteral("通常のファイルではありません");
     QTest::newRow("FIFO, never blocking") << QStringLiteral("fifo.tp") << QByteArray()

@@ -46,7 +46,7 @@ void TestImageLoad::notARegularFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing"
-                             << "ファイルがありません";
+                             << "見つかりません";
     QTest::newRow("fifo") << "fifo"
                           << "通常のファイルではありません";
     QTest::newRow("folder") << "folder"

@@ -1,4 +1,4 @@
-#include "files/ui/systemerror.h"
+#include "core/systemerror.h"
 
 // System
 #include <cerrno>
