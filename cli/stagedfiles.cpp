@@ -1,6 +1,7 @@
 #include "cli/stagedfiles.h"
 
 // Local
+#include "core/systemerror.h"
 #include "import/joinpath.h"
 
 // Qt
@@ -18,29 +19,9 @@ namespace vuk::cli {
 
 namespace {
 
-QString reasonFor(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("フォルダがありません");
-    case ENOTDIR:
-        return QStringLiteral("フォルダではありません");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("書き込みが許可されていません");
-    case EROFS:
-        return QStringLiteral("読み取り専用です");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("空き容量が足りません");
-    default:
-        return QString::fromLocal8Bit(strerror(error));
-    }
-}
-
 QString cannotWrite(const QString &path, int error)
 {
-    return QStringLiteral("「%1」を書き込めません。%2。").arg(path, reasonFor(error));
+    return QStringLiteral("「%1」を書き込めません。%2。").arg(path, systemErrorReason(error));
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -136,7 +117,7 @@ QString albumFolderProblem(const QString &folder)
     if (error == 0)
         return {};
     return QStringLiteral("アルバムのフォルダ「%1」に書き込めません。%2。")
-        .arg(folder, reasonFor(error));
+        .arg(folder, systemErrorReason(error));
 }
 
 } // namespace vuk::cli
