@@ -8,13 +8,14 @@
 #include "files/ui/okmessages.h"
 #include "import/ui/albumview.h"
 #include "import/ui/importjob.h"
+#include "tests/support/importfixtures.h"
 
 #include "dialogsandbox.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,19 +90,10 @@ struct Program
 
 void writeImages(const QString &dir, int count, int broken)
 {
-    for (int i = 0; i < count; ++i) {
-        const QString path =
-            QStringLiteral("%1/img%2.bmp").arg(dir).arg(i, 3, 10, QLatin1Char('0'));
-        if (i == broken) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("not a picture at all");
-            continue;
-        }
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(QColor(10 * i, 100, 200));
-        QVERIFY(image.save(path, "BMP"));
-    }
+    QCOMPARE(
+        test::writeNumberedImages(dir, QStringLiteral("img%1.bmp"), count, QSize(40, 30)).size(),
+        count);
+    QVERIFY(test::writeBytes(dir + QStringLiteral("/img%1.bmp").arg(broken + 1), "not an image"));
 }
 
 } // namespace
@@ -147,7 +139,7 @@ void TestOkMessages::brokenFileInImport()
     QCOMPARE(answerer.seen.size(), 1);
     const SeenBox &box = answerer.seen.first();
     QCOMPARE(box.title, QStringLiteral("ｴﾗｰ"));
-    QCOMPARE(box.text, QStringLiteral("img003.bmpは、ファイル形式が無効です"));
+    QCOMPARE(box.text, QStringLiteral("img4.bmpは、ファイル形式が無効です"));
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.icon, QMessageBox::NoIcon);
 

@@ -7,6 +7,7 @@
 #include "import/ui/albumview.h"
 #include "import/ui/cellscrolling.h"
 #include "import/ui/importjob.h"
+#include "tests/support/importfixtures.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -25,28 +26,25 @@ using namespace vuk;
 
 namespace {
 
-// Image i of a fixture folder: a solid colour of its own, landscape, small.
+// Image i of a fixture folder is img<i + 1>.bmp, 40 x 30, in a colour of its own.
 QColor colourOf(int i)
 {
-    return QColor(QColor::fromHsv((i * 37) % 360, 200, 60 + (i * 13) % 180).rgb());
+    return test::indexColour(i);
 }
 
-// Writes `count` BMP files img000.bmp … into `dir`; entry `broken` (if any) is garbage.
+QString nameOf(int i)
+{
+    return QStringLiteral("img%1.bmp").arg(i + 1);
+}
+
+// Writes `count` images into `dir`; image `broken` (if any) is garbage.
 void writeImages(const QString &dir, int count, int broken = -1)
 {
-    for (int i = 0; i < count; ++i) {
-        const QString path =
-            QStringLiteral("%1/img%2.bmp").arg(dir).arg(i, 3, 10, QLatin1Char('0'));
-        if (i == broken) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("this is not an image");
-            continue;
-        }
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(colourOf(i));
-        QVERIFY(image.save(path, "BMP"));
-    }
+    QCOMPARE(
+        test::writeNumberedImages(dir, QStringLiteral("img%1.bmp"), count, QSize(40, 30)).size(),
+        count);
+    if (broken >= 0)
+        QVERIFY(test::writeBytes(dir + QLatin1Char('/') + nameOf(broken), "not an image"));
 }
 
 // The main window after the start-up, with the album view and scrolling as the program
@@ -89,11 +87,6 @@ struct Program
         return frm->SPic().image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
     }
 };
-
-QString nameOf(int i)
-{
-    return QStringLiteral("img%1.bmp").arg(i, 3, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
