@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     const bool bmp = std::strcmp(argv[4], "bmp") == 0;
     for (uint32_t i = 0; i < 12; ++i) {
         const uint32_t h = hash(i, 1, picture.seed);
-        picture.shapes.push_back({int(h % picture.width), int((h >> 8) % picture.height),
+        picture.shapes.push_back({int(h % picture.width),
+                                  int((h >> 8) % picture.height),
                                   int(picture.height / 40 + (h >> 16) % (picture.height / 8 + 1)),
                                   {lattice(i, 2, h), lattice(i, 3, h), lattice(i, 4, h)}});
     }

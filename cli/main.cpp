@@ -7,13 +7,14 @@
 
 namespace {
 
-const char *const usage = "usage: vukalbum <command> [arguments]\n"
-                          "\n"
-                          "commands:\n"
-                          "  dump FILE.tp                      print an album record as JSON\n"
-                          "  make [--jobs N] IMAGE_FOLDER ALBUM_FOLDER/NAME\n"
-                          "                                    build NAME.tp and NAME.bmp from a folder\n"
-                          "  --help                            show this text\n";
+const char *const usage =
+    "usage: vukalbum <command> [arguments]\n"
+    "\n"
+    "commands:\n"
+    "  dump FILE.tp                      print an album record as JSON\n"
+    "  make [--jobs N] IMAGE_FOLDER ALBUM_FOLDER/NAME\n"
+    "                                    build NAME.tp and NAME.bmp from a folder\n"
+    "  --help                            show this text\n";
 
 } // namespace
 
