@@ -9,6 +9,9 @@
 #include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -111,6 +114,7 @@ private slots:
     void cellsMapToTheImagesTheyShowDuringTheFirstImport();
     void wheelAndKeysMoveTheScrollBar();
     void exitAtAYieldStopsTheImport();
+    void importLeavesTheClipboardAndWorkFilesAlone();
     void unnamableFilesAreNamedBeforeTheImport();
 
 private:
@@ -414,6 +418,29 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
     QCOMPARE(told.size(), 1);
     QVERIFY(told.first().startsWith(QStringLiteral("bad")));
     QCOMPARE(p.sengen.Album.ImgCount, 2);
+}
+
+// The thumbnails go through memory: a file named vuko.bmp in the current folder and what
+// the user has on the clipboard stay as they were.
+void TestWindowImport::importLeavesTheClipboardAndWorkFilesAlone()
+{
+    writeImages(m_dir->path(), 3);
+    QTemporaryDir current;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(current.path()));
+    QVERIFY(test::writeBytes(QStringLiteral("vuko.bmp"), "the user's own file"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's clipboard"));
+
+    Program p;
+    p.import(m_dir->path());
+    QDir::setCurrent(previous);
+
+    QCOMPARE(p.sengen.Album.ImgCount, 3);
+    QFile vuko(current.filePath(QStringLiteral("vuko.bmp")));
+    QVERIFY(vuko.open(QIODevice::ReadOnly));
+    QCOMPARE(vuko.readAll(), QByteArray("the user's own file"));
+    QCOMPARE(QDir(current.path()).entryList(QDir::Files), QStringList{QStringLiteral("vuko.bmp")});
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's clipboard"));
 }
 
 QTEST_MAIN(TestWindowImport)
