@@ -63,10 +63,8 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &
     if (head.startsWith("BM")) {
         load = loadBmp(file, head, box, limits);
     } else if (head.startsWith("\xff\xd8\xff")) {
-        const QByteArray data = file.readAll(limits.maxFileBytes);
-        if (data.isEmpty())
-            return failure(file.error());
-        load = decodeJpeg(data, box);
+        // Streamed from the file: a decode holds its output and a chunk, not the file.
+        load = decodeJpeg(file, box);
     } else {
         return failure(QStringLiteral("BMP でも JPEG でもありません"));
     }

@@ -2,13 +2,13 @@
 
 #include "imaging/exif.h"
 #include "imaging/imagefit.h"
+#include "imaging/jpegreader.h"
 #include "imaging/jpegsegments.h"
 #include "imaging/orientation.h"
+#include "imaging/safefile.h"
 
-#include <turbojpeg.h>
-
+#include <algorithm>
 #include <array>
-#include <memory>
 
 namespace vuk {
 
@@ -16,26 +16,15 @@ namespace {
 
 // Largest buffer one decode may fill (Qt 6.4 reads 128 MB by default; we say ours).
 constexpr qint64 MaxDecodeBytes = qint64(256) << 20;
-// A progressive stream keeps every DCT coefficient (2 bytes per sample) until the last
-// scan; a tiny file may claim a frame whose coefficients alone would take gigabytes.
+// A progressive stream keeps every DCT coefficient until the last scan; a tiny file may
+// claim a frame whose coefficients alone would take gigabytes.
 constexpr qint64 MaxCoefficientBytes = qint64(1) << 30;
+// The header of a JPEG is read a little at a time when only its size is wanted.
+constexpr qsizetype ProbeChunkBytes = qsizetype(16) << 10;
 
-// Only the power-of-two factors: libjpeg-turbo has SIMD code for those inverse DCTs,
+// Only the power-of-two reductions: libjpeg-turbo has SIMD code for those inverse DCTs,
 // and the caller's filter does the rest of the reduction better than 7/8 or 3/8 would.
-constexpr std::array<tjscalingfactor, 4> Scales = {{{1, 8}, {1, 4}, {1, 2}, {1, 1}}};
-
-struct TjDestroy
-{
-    void operator()(void *handle) const { tjDestroy(handle); }
-};
-using TjHandle = std::unique_ptr<void, TjDestroy>;
-
-struct Header
-{
-    QSize size; // as stored, before orientation
-    int colorspace = TJCS_YCbCr;
-    JpegSegments segments;
-};
+constexpr std::array<int, 4> Denominators = {8, 4, 2, 1};
 
 struct Decoded
 {
@@ -43,47 +32,21 @@ struct Decoded
     QString error;
 };
 
-const uchar *bytes(QByteArrayView data)
+QSize scaled(const QSize &size, int denominator)
 {
-    return reinterpret_cast<const uchar *>(data.data());
+    return QSize((size.width() + denominator - 1) / denominator,
+                 (size.height() + denominator - 1) / denominator);
 }
 
-// Stray bytes between segments (some cameras and editors leave them) cost no picture
-// data: libjpeg-turbo warns and skips them, and the picture is whole.
-bool onlyStrayBytes(tjhandle tj)
+// The largest reduction whose output still holds `need` both ways, else full size.
+int chooseDenominator(const QSize &stored, const QSize &need)
 {
-    return tjGetErrorCode(tj) == TJERR_WARNING &&
-           QByteArray(tjGetErrorStr2(tj)).contains("extraneous bytes before marker");
-}
-
-bool readHeader(tjhandle tj, QByteArrayView data, Header &header)
-{
-    int width = 0, height = 0, subsamp = 0;
-    if (tjDecompressHeader3(tj, bytes(data), static_cast<unsigned long>(data.size()), &width,
-                            &height, &subsamp, &header.colorspace) != 0 &&
-        !onlyStrayBytes(tj))
-        return false;
-    if (width <= 0 || height <= 0)
-        return false;
-    header.size = QSize(width, height);
-    header.segments = scanJpegSegments(data);
-    return true;
-}
-
-QSize scaled(const QSize &size, tjscalingfactor f)
-{
-    return QSize(TJSCALED(size.width(), f), TJSCALED(size.height(), f));
-}
-
-// The smallest factor whose output still holds `need` both ways, else full size.
-tjscalingfactor chooseScale(const QSize &stored, const QSize &need)
-{
-    for (const tjscalingfactor f : Scales) {
-        const QSize out = scaled(stored, f);
+    for (const int d : Denominators) {
+        const QSize out = scaled(stored, d);
         if (out.width() >= need.width() && out.height() >= need.height())
-            return f;
+            return d;
     }
-    return Scales.back();
+    return 1;
 }
 
 // What the decode must keep, in stored orientation: twice the fit, so that the final
@@ -94,14 +57,12 @@ QSize neededSize(const QSize &oriented, const QSize &box, int orientation)
     return orientedSize(fit * 2, orientation);
 }
 
-bool isCmyk(int colorspace)
+int denominatorFor(const QSize &stored, const QSize &box, int orientation)
 {
-    return colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-}
-
-int componentCount(int colorspace)
-{
-    return colorspace == TJCS_GRAY ? 1 : isCmyk(colorspace) ? 4 : 3;
+    if (box.isEmpty())
+        return 1;
+    return chooseDenominator(stored,
+                             neededSize(orientedSize(stored, orientation), box, orientation));
 }
 
 // Adobe's CMYK JPEGs, which is all of them in practice, hold inverted inks: a stored 255
@@ -119,26 +80,41 @@ void cmykToRgbInPlace(QImage &image)
     }
 }
 
-QString decodeError(tjhandle tj)
+QString noMemory()
 {
-    // "Premature end of JPEG file", or "... premature end of data segment" when the cut
-    // falls inside a scan.
-    const QByteArray detail = QByteArray(tjGetErrorStr2(tj)).toLower();
-    if (detail.contains("premature end"))
+    return QStringLiteral("画像を展開するメモリーが足りません");
+}
+
+QString readFailure(const JpegReader &reader, const SafeFile *file, const QString &otherwise)
+{
+    switch (reader.failure()) {
+    case JpegReader::Failure::ReadError:
+        return file ? file->error() : otherwise;
+    case JpegReader::Failure::NoMemory:
+        return noMemory();
+    default:
+        return otherwise;
+    }
+}
+
+QString decodeFailure(const JpegReader &reader, const SafeFile *file)
+{
+    switch (reader.failure()) {
+    case JpegReader::Failure::Truncated:
         return QStringLiteral("JPEG ファイルが途中で切れています");
-    if (detail.contains("insufficient memory"))
-        return QStringLiteral("画像を展開するメモリーが足りません");
-    return QStringLiteral("JPEG ファイルのデータが壊れています");
+    case JpegReader::Failure::TooManyScans:
+        return QStringLiteral("JPEG ファイルのスキャンが多すぎて読み込めません");
+    default:
+        return readFailure(reader, file, QStringLiteral("JPEG ファイルのデータが壊れています"));
+    }
 }
 
 // What the header lets a decode to `out` allocate, checked before anything is: the frame
 // size comes from the file and may be a lie.
-QString overBudget(const Header &header, const QSize &out)
+QString overBudget(const JpegReader &reader, const QSize &out)
 {
-    const QSize &size = header.size;
-    const qint64 samples = qint64(size.width()) * size.height();
-    if (header.segments.progressive &&
-        samples * componentCount(header.colorspace) * 2 > MaxCoefficientBytes)
+    const QSize size = reader.storedSize();
+    if (reader.coefficientBytes() > MaxCoefficientBytes)
         return QStringLiteral("プログレッシブ JPEG が大きすぎて読み込めません（%1 × %2 ピクセル）")
             .arg(size.width())
             .arg(size.height());
@@ -149,30 +125,20 @@ QString overBudget(const Header &header, const QSize &out)
     return {};
 }
 
-// Decodes straight into the QImage's own buffer. A warning fails the decode, stray bytes
-// aside: libjpeg-turbo only warns about missing or damaged data and would hand back a
-// partly grey picture.
-Decoded decodeScaled(tjhandle tj, QByteArrayView data, const Header &header, tjscalingfactor scale,
-                     bool fast)
+// Decodes straight into the QImage's own buffer.
+Decoded decodeScaled(JpegReader &reader, const SafeFile *file, int denominator, bool fast)
 {
-    const QSize out = scaled(header.size, scale);
-    if (QString error = overBudget(header, out); !error.isEmpty())
+    if (!reader.setScale(denominator, fast))
+        return {{}, decodeFailure(reader, file)};
+    const QSize out = reader.outputSize();
+    if (QString error = overBudget(reader, out); !error.isEmpty())
         return {{}, error};
     QImage image(out, QImage::Format_RGB32);
     if (image.isNull())
-        return {{}, QStringLiteral("画像を展開するメモリーが足りません")};
-
-    const bool cmyk = isCmyk(header.colorspace);
-    // TJPF_BGRA/ARGB put 0xFF in the fourth byte, as Format_RGB32 wants.
-    const int format = cmyk ? TJPF_CMYK : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) ? TJPF_BGRA : TJPF_ARGB;
-    int flags = TJFLAG_LIMITSCANS;
-    if (fast)
-        flags |= TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
-    if (tjDecompress2(tj, bytes(data), static_cast<unsigned long>(data.size()), image.bits(),
-                      out.width(), int(image.bytesPerLine()), out.height(), format, flags) != 0 &&
-        !onlyStrayBytes(tj))
-        return {{}, decodeError(tj)};
-    if (cmyk)
+        return {{}, noMemory()};
+    if (!reader.decode(image.bits(), image.bytesPerLine()))
+        return {{}, decodeFailure(reader, file)};
+    if (reader.isCmyk())
         cmykToRgbInPlace(image);
     return {std::move(image), {}};
 }
@@ -187,21 +153,19 @@ bool thumbnailServes(const QSize &thumbOriented, const QSize &oriented, const QS
            qAbs(thumbFit.width() - fit.width()) <= 1 && qAbs(thumbFit.height() - fit.height()) <= 1;
 }
 
-// A handle of its own: a failed decode leaves TurboJPEG's warning state behind, which
-// would fail the photo's decode that follows.
+// The thumbnail is small and sits in the head, so it is decoded from memory.
 QImage decodeThumbnail(QByteArrayView thumb, const QSize &oriented, const QSize &box,
                        int orientation)
 {
     if (thumb.isEmpty())
         return {};
-    const TjHandle handle(tjInitDecompress());
-    tjhandle tj = handle.get();
-    Header header;
-    if (!tj || !readHeader(tj, thumb, header) ||
-        !thumbnailServes(orientedSize(header.size, orientation), oriented, box))
+    JpegReader reader(thumb);
+    if (!reader.readHeader())
         return {};
-    const QSize need = neededSize(orientedSize(header.size, orientation), box, orientation);
-    Decoded d = decodeScaled(tj, thumb, header, chooseScale(header.size, need), true);
+    const QSize stored = reader.storedSize();
+    if (!thumbnailServes(orientedSize(stored, orientation), oriented, box))
+        return {};
+    Decoded d = decodeScaled(reader, nullptr, denominatorFor(stored, box, orientation), true);
     return d.error.isEmpty() ? orientImage(std::move(d.image), orientation) : QImage();
 }
 
@@ -210,27 +174,22 @@ ImageLoad failure(const QString &error)
     return {QImage(), QSize(), error};
 }
 
-} // namespace
-
-ImageLoad decodeJpeg(const QByteArray &data, const QSize &box)
+// Both entry points: `head` is the start of the data that `reader` reads, long enough to
+// hold the EXIF segment; `file` is what the reader reads from, if a file.
+ImageLoad decode(JpegReader &reader, QByteArrayView head, const SafeFile *file, const QSize &box)
 {
-    if (data.isEmpty())
-        return failure(QStringLiteral("ファイルが空です"));
-    const TjHandle tj(tjInitDecompress());
-    if (!tj)
-        return failure(QStringLiteral("JPEG の読み込みを始められません"));
-
-    Header header;
-    if (!readHeader(tj.get(), data, header))
+    if (!reader.readHeader())
+        return failure(readFailure(reader, file, QStringLiteral("JPEG ファイルとして読めません")));
+    const QSize stored = reader.storedSize();
+    if (stored.isEmpty())
         return failure(QStringLiteral("JPEG ファイルとして読めません"));
-    const QSize &stored = header.size;
     if (stored.width() > MaxPixelExtent || stored.height() > MaxPixelExtent)
         return failure(QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル、上限は %3 × %3）")
                            .arg(stored.width())
                            .arg(stored.height())
                            .arg(MaxPixelExtent));
 
-    const Exif exif = parseExif(header.segments.exif);
+    const Exif exif = parseExif(scanJpegSegments(head).exif);
     const QSize oriented = orientedSize(stored, exif.orientation);
     const bool boxed = !box.isEmpty();
 
@@ -240,12 +199,53 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box)
             return {std::move(thumb), oriented, {}};
     }
 
-    const tjscalingfactor scale =
-        boxed ? chooseScale(stored, neededSize(oriented, box, exif.orientation)) : Scales.back();
-    Decoded d = decodeScaled(tj.get(), data, header, scale, boxed);
+    Decoded d = decodeScaled(reader, file, denominatorFor(stored, box, exif.orientation), boxed);
     if (!d.error.isEmpty())
         return failure(d.error);
     return {orientImage(std::move(d.image), exif.orientation), oriented, {}};
+}
+
+QString emptyFile()
+{
+    return QStringLiteral("ファイルが空です");
+}
+
+} // namespace
+
+ImageLoad decodeJpeg(const QByteArray &data, const QSize &box)
+{
+    if (data.isEmpty())
+        return failure(emptyFile());
+    JpegReader reader(data);
+    return decode(reader, data, nullptr, box);
+}
+
+ImageLoad decodeJpeg(SafeFile &file, const QSize &box, qsizetype chunkBytes)
+{
+    if (file.size() == 0)
+        return failure(emptyFile());
+    QByteArray head(qsizetype(std::min<qint64>(file.size(), JpegHeadBytes)), Qt::Uninitialized);
+    if (!file.readAt(0, head.data(), head.size()))
+        return failure(file.error());
+    JpegReader reader(file, chunkBytes);
+    return decode(reader, head, &file, box);
+}
+
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box)
+{
+    JpegReader reader(file, ProbeChunkBytes);
+    if (!reader.readHeader() || reader.storedSize().isEmpty())
+        return 0;
+    const QSize stored = reader.storedSize();
+    QSize out;
+    for (const int orientation : {1, 6}) {
+        const QSize o = scaled(stored, denominatorFor(stored, box, orientation));
+        out = out.expandedTo(o);
+    }
+    const qint64 picture = qint64(out.width()) * out.height() * 4;
+    // Tables and row buffers: a few rows of every component at the output's width.
+    const qint64 working = (qint64(256) << 10) + qint64(out.width()) * 32 * reader.componentCount();
+    return 2 * picture + reader.coefficientBytes() + working + JpegHeadBytes + JpegChunkBytes;
 }
 
 } // namespace vuk

@@ -7,11 +7,28 @@
 
 namespace vuk {
 
-// Decodes a JPEG held in memory, with its EXIF orientation applied. When `box` is valid
-// the decoder may return the image reduced (DCT scaling or an embedded EXIF thumbnail),
-// but never below twice the size that fits `box`; the caller does the final fit.
-// `pixelSize` is always the whole image's oriented size. A truncated or corrupt stream is
-// an error, not a partial image. Thread-safe.
+class SafeFile;
+
+// How much of a JPEG file a streamed decode holds at a time. The start of the file, where
+// EXIF puts its APP1 segment (within the first 64 KB, itself up to 64 KB), is read whole.
+inline constexpr qsizetype JpegChunkBytes = qsizetype(128) << 10;
+inline constexpr qsizetype JpegHeadBytes = qsizetype(128) << 10;
+
+// Decodes a JPEG with its EXIF orientation applied. When `box` is valid the decoder may
+// return the image reduced (DCT scaling or an embedded EXIF thumbnail), but never below
+// twice the size that fits `box`; the caller does the final fit. `pixelSize` is always the
+// whole image's oriented size. A truncated or corrupt stream is an error, not a partial
+// image. Thread-safe.
 ImageLoad decodeJpeg(const QByteArray &data, const QSize &box);
+
+// The same, reading the file `chunkBytes` at a time instead of holding it whole. When an
+// embedded thumbnail serves, the photo's own data is not read at all.
+ImageLoad decodeJpeg(SafeFile &file, const QSize &box, qsizetype chunkBytes = JpegChunkBytes);
+
+// About the most memory decodeJpeg(file, box) holds at once: the decoded picture and its
+// turned copy, libjpeg's working memory (all coefficients of a progressive stream) and the
+// file's head and chunk. Read from the file's header alone; the EXIF orientation is not
+// known there, so the larger of both ways round is assumed. 0 when the header is unreadable.
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box);
 
 } // namespace vuk

@@ -57,14 +57,9 @@ bool SafeFile::open(const QByteArray &path)
 bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
 {
     while (length > 0) {
-        const ssize_t got = ::pread(m_fd, buffer, size_t(length), off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            m_error = QStringLiteral("ファイルを読めません (%1)")
-                          .arg(QString::fromLocal8Bit(strerror(errno)));
+        const qint64 got = readSome(offset, buffer, length);
+        if (got < 0)
             return false;
-        }
         if (got == 0) {
             m_error = QStringLiteral("ファイルが途中で切れています");
             return false;
@@ -74,6 +69,20 @@ bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
         length -= got;
     }
     return true;
+}
+
+qint64 SafeFile::readSome(qint64 offset, char *buffer, qint64 maxLength)
+{
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, buffer, size_t(maxLength), off_t(offset));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            m_error = QStringLiteral("ファイルを読めません (%1)")
+                          .arg(QString::fromLocal8Bit(strerror(errno)));
+            return -1;
+        }
+    }
 }
 
 QByteArray SafeFile::readAll(qint64 maxBytes)

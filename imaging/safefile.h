@@ -26,6 +26,9 @@ public:
     // Reads `length` bytes at `offset` into `buffer`; false (error() set) on a read error
     // or when the file ends first.
     bool readAt(qint64 offset, char *buffer, qint64 length);
+    // Reads up to `maxLength` bytes at `offset`: how many were read, 0 at the end of the
+    // file, -1 (error() set) on a read error. For readers that take the file in chunks.
+    qint64 readSome(qint64 offset, char *buffer, qint64 maxLength);
     // The whole file, when it is no larger than `maxBytes`; empty with error() set otherwise.
     QByteArray readAll(qint64 maxBytes);
 

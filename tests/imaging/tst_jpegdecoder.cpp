@@ -1,11 +1,17 @@
 #include "imaging/jpegdecoder.h"
+#include "imaging/safefile.h"
+#include "import/decodepipeline.h"
+#include "import/loadplan.h"
 #include "tests/support/jpegfixtures.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <turbojpeg.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -66,6 +72,17 @@ QImage thumbHalves(const QSize &size)
     return halves(size, Magenta, Cyan);
 }
 
+// Small and odd, so that chunk ends fall anywhere: inside markers, segments and scans.
+constexpr qsizetype SmallChunk = 997;
+
+ImageLoad decodeFile(const QByteArray &path, const QSize &box, qsizetype chunkBytes)
+{
+    SafeFile file;
+    if (!file.open(path))
+        return {QImage(), QSize(), file.error()};
+    return decodeJpeg(file, box, chunkBytes);
+}
+
 } // namespace
 
 class TestJpegDecoder : public QObject
@@ -73,6 +90,9 @@ class TestJpegDecoder : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
+    void init();
+
     void variants_data();
     void variants();
     void scaleChoice_data();
@@ -86,7 +106,50 @@ private slots:
     void malformedExif_data();
     void malformedExif();
     void concurrentDecodes();
+    void streamedChunks_data();
+    void streamedChunks();
+    void fileCutWhileRead();
+    void decodeMemory_data();
+    void decodeMemory();
+
+private:
+    // The data as a file of its own in the sandbox.
+    QByteArray store(const QByteArray &data);
+    // Through the entry point of this round: the bytes in memory, or the file streamed.
+    ImageLoad decode(const QByteArray &data, const QSize &box);
+
+    std::unique_ptr<QTemporaryDir> m_sandbox;
+    int m_stored = 0;
 };
+
+// Every test runs through both entry points, which must agree in everything.
+void TestJpegDecoder::initTestCase_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("in memory") << false;
+    QTest::newRow("streamed") << true;
+}
+
+void TestJpegDecoder::init()
+{
+    m_sandbox = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_sandbox->isValid());
+}
+
+QByteArray TestJpegDecoder::store(const QByteArray &data)
+{
+    const QString path = m_sandbox->filePath(QStringLiteral("%1.jpg").arg(++m_stored));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return QFile::encodeName(path);
+}
+
+ImageLoad TestJpegDecoder::decode(const QByteArray &data, const QSize &box)
+{
+    QFETCH_GLOBAL(bool, streamed);
+    return streamed ? decodeFile(store(data), box, SmallChunk) : decodeJpeg(data, box);
+}
 
 void TestJpegDecoder::variants_data()
 {
@@ -106,6 +169,8 @@ void TestJpegDecoder::variants_data()
     QTest::newRow("greyscale") << jpeg(TJSAMP_GRAY) << true;
     QTest::newRow("progressive 4:2:0") << jpeg(TJSAMP_420, true) << false;
     QTest::newRow("progressive greyscale") << jpeg(TJSAMP_GRAY, true) << true;
+    // 1 + 63 × 7 scans: many, but under the limit.
+    QTest::newRow("progressive of 442 scans") << encodeManyScansJpeg(pattern, 7) << true;
     const QByteArray restarts = jpeg(TJSAMP_420, false, 1);
     QVERIFY2(restarts.contains("\xFF\xDD"), "the fixture has no DRI segment");
     QTest::newRow("restart markers") << restarts << false;
@@ -125,7 +190,7 @@ void TestJpegDecoder::variants()
 
     const auto expect = [grey](QRgb c) { return grey ? greyOf(c) : c; };
     for (const QSize box : {QSize(), QSize(60, 60)}) {
-        const ImageLoad load = decodeJpeg(jpeg, box);
+        const ImageLoad load = decode(jpeg, box);
         QVERIFY2(load.ok(), qPrintable(load.error));
         QCOMPARE(load.pixelSize, QSize(250, 190));
         // 60 × 60 fits 60 × 46; twice that is 120 × 92, which 1/2 (125 × 95) still holds.
@@ -182,7 +247,7 @@ void TestJpegDecoder::scaleChoice()
     exif.orientation = orientation;
     const QByteArray jpeg =
         withApp1(encodeJpeg(quadrants(stored), {TJSAMP_420, 75}), exifPayload(exif));
-    const ImageLoad load = decodeJpeg(jpeg, box);
+    const ImageLoad load = decode(jpeg, box);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.image.size(), decoded);
     QCOMPARE(load.pixelSize, pixelSize);
@@ -224,7 +289,7 @@ void TestJpegDecoder::orientation()
     exif.bigEndian = bigEndian;
     const QByteArray jpeg =
         withApp1(encodeJpeg(quadrants(QSize(64, 32)), {TJSAMP_444}), exifPayload(exif));
-    const ImageLoad load = decodeJpeg(jpeg, QSize());
+    const ImageLoad load = decode(jpeg, QSize());
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.pixelSize, shown);
     QCOMPARE(load.image.size(), shown);
@@ -275,6 +340,13 @@ void TestJpegDecoder::embeddedThumbnail_data()
         << photoWithExif(6, thumbHalves({160, 120})) << ThumbBox << QSize(120, 160) << portrait
         << QPoint(60, 40) << Magenta;
 
+    // The photo's own data is never decoded, so its loss goes unnoticed.
+    const QByteArray served = photoWithExif(1, thumbHalves({160, 120}));
+    const qsizetype afterApp1 = 4 + (uchar(served[4]) << 8 | uchar(served[5]));
+    QTest::newRow("photo cut short behind a thumbnail that serves")
+        << served.left(served.indexOf("\xFF\xDA", afterApp1) + 40) << ThumbBox << QSize(160, 120)
+        << landscape << QPoint(40, 60) << Magenta;
+
     ExifOptions exif;
     exif.thumbnail = encodeJpeg(thumbHalves({160, 120}));
     exif.thumbnail.chop(exif.thumbnail.size() / 2);
@@ -298,7 +370,7 @@ void TestJpegDecoder::embeddedThumbnail()
     QFETCH(QPoint, probe);
     QFETCH(QRgb, colour);
 
-    const ImageLoad load = decodeJpeg(jpeg, box);
+    const ImageLoad load = decode(jpeg, box);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.image.size(), decoded);
     QCOMPARE(load.pixelSize, pixelSize);
@@ -351,6 +423,11 @@ void TestJpegDecoder::unreadable_data()
         << withFrameSize(baseline, 30000, 30000) << ThumbBox << cut;
     QTest::newRow("30000 x 30000 progressive claimed, scaled")
         << withFrameSize(progressive, 30000, 30000) << ThumbBox << tooLarge;
+    // 1 + 63 × 8 scans: past the limit of 500, refused rather than decoded for minutes.
+    const QByteArray manyScans = encodeManyScansJpeg(quadrants(QSize(64, 64)), 8);
+    QTest::newRow("505 scans") << manyScans << QSize() << QStringLiteral("スキャンが多すぎ");
+    QTest::newRow("505 scans, scaled")
+        << manyScans << ThumbBox << QStringLiteral("スキャンが多すぎ");
 }
 
 // Damaged data is an error with a reason, never a partial picture.
@@ -360,7 +437,7 @@ void TestJpegDecoder::unreadable()
     QFETCH(QSize, box);
     QFETCH(QString, reason);
 
-    const ImageLoad load = decodeJpeg(data, box);
+    const ImageLoad load = decode(data, box);
     QVERIFY(!load.ok());
     QVERIFY(load.image.isNull());
     QVERIFY2(load.error.contains(reason), qPrintable(load.error));
@@ -422,8 +499,7 @@ void TestJpegDecoder::malformedExif()
     QFETCH(int, shownOrientation);
     QFETCH(bool, thumbUsed);
 
-    const ImageLoad load =
-        decodeJpeg(withApp1(encodeJpeg(quadrants(PhotoSize)), payload), ThumbBox);
+    const ImageLoad load = decode(withApp1(encodeJpeg(quadrants(PhotoSize)), payload), ThumbBox);
     QVERIFY2(load.ok(), qPrintable(load.error));
     const bool turned = shownOrientation == 6;
     QCOMPARE(load.pixelSize, turned ? QSize(480, 640) : PhotoSize);
@@ -438,6 +514,7 @@ void TestJpegDecoder::malformedExif()
 // Worker threads decode side by side; each must get exactly what a lone decode gets.
 void TestJpegDecoder::concurrentDecodes()
 {
+    QFETCH_GLOBAL(bool, streamed);
     const QList<QByteArray> inputs = {
         encodeJpeg(quadrants(QSize(1200, 900))),
         photoWithExif(6, thumbHalves({160, 120})),
@@ -445,9 +522,16 @@ void TestJpegDecoder::concurrentDecodes()
         encodeCmykJpeg(quadrants(QSize(400, 300))),
         encodeJpeg(quadrants(QSize(800, 600))).left(5000),
     };
-    QList<ImageLoad> expected;
+    QList<QByteArray> paths;
     for (const QByteArray &jpeg : inputs)
-        expected.append(decodeJpeg(jpeg, ThumbBox));
+        paths.append(store(jpeg));
+    const auto decodeInput = [&](int i) {
+        return streamed ? decodeFile(paths[i], ThumbBox, SmallChunk)
+                        : decodeJpeg(inputs[i], ThumbBox);
+    };
+    QList<ImageLoad> expected;
+    for (int i = 0; i < inputs.size(); ++i)
+        expected.append(decodeInput(i));
 
     std::vector<std::thread> workers;
     std::vector<int> mismatches(8, 0);
@@ -455,7 +539,7 @@ void TestJpegDecoder::concurrentDecodes()
         workers.emplace_back([&, t] {
             for (int round = 0; round < 10; ++round) {
                 const int i = (t + round) % int(inputs.size());
-                const ImageLoad load = decodeJpeg(inputs[i], ThumbBox);
+                const ImageLoad load = decodeInput(i);
                 if (load.image != expected[i].image || load.error != expected[i].error)
                     ++mismatches[t];
             }
@@ -466,6 +550,108 @@ void TestJpegDecoder::concurrentDecodes()
     for (int t = 0; t < 8; ++t)
         QCOMPARE(mismatches[t], 0);
     QVERIFY(expected.last().image.isNull());
+}
+
+void TestJpegDecoder::streamedChunks_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<qsizetype>("chunkBytes");
+
+    const QImage pattern = quadrants(QSize(400, 300));
+    const QByteArray progressive = encodeJpeg(pattern, {TJSAMP_420, 90, true});
+    // libjpeg steps over segments it does not want; this one ends far past the chunk.
+    const QByteArray padded = withSegment(progressive, 0xE2, QByteArray(60000, 'x'));
+    QTest::newRow("2-byte chunks")
+        << encodeJpeg(pattern, {TJSAMP_420, 90, false, 1}) << qsizetype(2);
+    QTest::newRow("large segment skipped across chunks") << padded << SmallChunk;
+    QTest::newRow("large segment skipped within the chunk") << padded << qsizetype(100000);
+    QTest::newRow("default chunk") << padded << JpegChunkBytes;
+}
+
+// However the file is cut into chunks, the picture is the one decoded from memory.
+void TestJpegDecoder::streamedChunks()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("reading in chunks is the streamed decode's own");
+    QFETCH(QByteArray, jpeg);
+    QFETCH(qsizetype, chunkBytes);
+
+    const ImageLoad expected = decodeJpeg(jpeg, QSize());
+    QVERIFY2(expected.ok(), qPrintable(expected.error));
+    for (const QSize box : {QSize(), ThumbBox}) {
+        const ImageLoad load = decodeFile(store(jpeg), box, chunkBytes);
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(load.pixelSize, expected.pixelSize);
+        if (box.isEmpty())
+            QCOMPARE(load.image, expected.image);
+        else
+            QCOMPARE(load.image.size(), QSize(200, 150));
+    }
+}
+
+// A file that shrinks after it was opened (another program rewriting it) ends the read
+// as a cut file, whether it lost its tail or all but its first bytes.
+void TestJpegDecoder::fileCutWhileRead()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("only a file can change while it is read");
+    const QByteArray jpeg = encodeJpeg(quadrants(QSize(640, 480)), {TJSAMP_444, 95});
+    for (const qint64 left : {qint64(jpeg.size() / 2), qint64(100)}) {
+        const QByteArray path = store(jpeg);
+        SafeFile file;
+        QVERIFY(file.open(path));
+        QVERIFY(QFile::resize(QFile::decodeName(path), left));
+        const ImageLoad load = decodeJpeg(file, QSize(), SmallChunk);
+        QVERIFY(load.image.isNull());
+        QVERIFY2(load.error.contains(QStringLiteral("途中で切れています")), qPrintable(load.error));
+    }
+}
+
+void TestJpegDecoder::decodeMemory_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<qint64>("atLeast");
+    QTest::addColumn<qint64>("atMost");
+
+    // Only the header is read: a small picture claiming 24 megapixels will do.
+    const QByteArray small = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_420});
+    const QByteArray progressive = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_420, 95, true});
+    const qint64 perDecode = DecodePipeline::DefaultMemoryBudget / 16;
+    // 1/8 gives 750 × 500; sixteen such decodes must fit the pipeline's budget together.
+    QTest::newRow("24 megapixels for a thumbnail")
+        << withFrameSize(small, 6000, 4000) << ThumbBox << qint64(750 * 500 * 4) << perDecode;
+    QTest::newRow("24 megapixels at full size")
+        << withFrameSize(small, 6000, 4000) << QSize() << qint64(6000) * 4000 * 4
+        << qint64(6000) * 4000 * 4 * 3;
+    // All coefficients of 4:2:0 are kept: 1.5 samples a pixel, 2 bytes each.
+    QTest::newRow("24 megapixels progressive for a thumbnail")
+        << withFrameSize(progressive, 6000, 4000) << ThumbBox << qint64(6000) * 4000 * 3
+        << qint64(6000) * 4000 * 4;
+    QTest::newRow("not a JPEG") << QByteArray(5000, 'x') << ThumbBox << qint64(0) << qint64(0);
+}
+
+// The estimate the decoding pipeline budgets by: what the decode really holds, without
+// the compressed file.
+void TestJpegDecoder::decodeMemory()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("the estimate is read from a file");
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, box);
+    QFETCH(qint64, atLeast);
+    QFETCH(qint64, atMost);
+
+    const QByteArray path = store(jpeg);
+    SafeFile file;
+    QVERIFY(file.open(path));
+    const qint64 memory = jpegDecodeMemory(file, box);
+    QVERIFY2(memory >= atLeast && memory <= atMost, qPrintable(QString::number(memory)));
+    if (box == ThumbBox)
+        QCOMPARE(planThumbnailLoad(path).memory, memory);
 }
 
 QTEST_GUILESS_MAIN(TestJpegDecoder)

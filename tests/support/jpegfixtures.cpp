@@ -4,7 +4,11 @@
 
 #include <turbojpeg.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <memory>
+#include <vector>
 
 namespace vuk::jpegfixtures {
 
@@ -98,6 +102,52 @@ QByteArray encodeCmykJpeg(const QImage &image)
                     TJPF_CMYK, TJSAMP_444, 95, 0);
 }
 
+QByteArray encodeManyScansJpeg(const QImage &image, int passes)
+{
+    // Luma as JPEG weighs it, not Qt's own grey.
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = grey.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            line[x] = uchar((299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000);
+        }
+    }
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0}, 0, 0, 0, 0}); // DC, whole
+    for (int k = 1; k < DCTSIZE2; ++k) {
+        script.push_back({1, {0}, k, k, 0, passes - 1});
+        for (int bit = passes - 1; bit > 0; --bit)
+            script.push_back({1, {0}, k, k, bit, bit - 1});
+    }
+
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &out, &length);
+    info.image_width = JDIMENSION(grey.width());
+    info.image_height = JDIMENSION(grey.height());
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    info.scan_info = script.data();
+    info.num_scans = int(script.size());
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uchar *>(grey.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray jpeg(reinterpret_cast<const char *>(out), qsizetype(length));
+    free(out);
+    return jpeg;
+}
+
 void putTiff16(QByteArray &payload, int tiffOffset, quint16 value)
 {
     uchar *at = reinterpret_cast<uchar *>(payload.data()) + ExifIdLength + tiffOffset;
@@ -139,14 +189,20 @@ QByteArray exifPayload(const ExifOptions &options)
     return payload;
 }
 
-QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload)
+QByteArray withSegment(const QByteArray &jpeg, uchar marker, const QByteArray &payload)
 {
-    QByteArray segment("\xFF\xE1", 2);
+    QByteArray segment(1, '\xFF');
+    segment += char(marker);
     const quint16 length = quint16(payload.size() + 2);
     segment += char(length >> 8);
     segment += char(length & 0xFF);
     segment += payload;
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload)
+{
+    return withSegment(jpeg, 0xE1, payload);
 }
 
 QByteArray withFrameSize(QByteArray jpeg, int width, int height)

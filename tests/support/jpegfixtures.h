@@ -30,6 +30,11 @@ QByteArray encodeJpeg(const QImage &image, const JpegOptions &options = {});
 // `image` as the inverted CMYK that Adobe writes, compressed as a YCCK JPEG.
 QByteArray encodeCmykJpeg(const QImage &image);
 
+// `image` in grey as a progressive JPEG of 1 + 63 × `passes` scans: the DC, then each AC
+// coefficient on its own, its first pass and `passes` - 1 refinements of one bit each.
+// `passes` from 1 to 11.
+QByteArray encodeManyScansJpeg(const QImage &image, int passes);
+
 // An APP1 "Exif\0\0" payload of fixed layout, so that tests can break it at known places.
 // Offsets below count from the TIFF header, which follows the 6-byte "Exif\0\0".
 struct ExifOptions
@@ -52,7 +57,9 @@ QByteArray exifPayload(const ExifOptions &options);
 void putTiff16(QByteArray &payload, int tiffOffset, quint16 value);
 void putTiff32(QByteArray &payload, int tiffOffset, quint32 value);
 
-// `jpeg` with an APP1 segment holding `payload` right after its SOI.
+// `jpeg` with a segment of `marker` (0xE0 to 0xEF, 0xFE) holding `payload` right after its SOI.
+QByteArray withSegment(const QByteArray &jpeg, uchar marker, const QByteArray &payload);
+// withSegment() of an APP1.
 QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload);
 
 // `jpeg` whose frame header claims another pixel size; the scan data stays as it was.
