@@ -3,11 +3,8 @@
 // Local
 #include "imaging/bmpheader.h"
 #include "imaging/bmpstream.h"
-
-// System
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "imaging/jpegdecoder.h"
+#include "imaging/safefile.h"
 
 namespace vuk {
 
@@ -19,16 +16,11 @@ qint64 streamedMemory(const BmpHeader &header)
     return (qint64(4) << 20) + qint64(header.width) * 16;
 }
 
-LoadPlan planFor(int fd, qint64 size)
+LoadPlan planBmp(const QByteArray &head, qint64 size)
 {
     LoadPlan plan;
-    QByteArray head(qsizetype(std::min<qint64>(size, BmpHeaderMaxBytes)), Qt::Uninitialized);
-    if (::pread(fd, head.data(), size_t(head.size()), 0) != head.size())
-        return plan;
-    // A JPEG is read whole and decoded reduced, which is small beside the file.
-    plan.memory = size + size / 8;
     BmpHeader header;
-    if (!head.startsWith("BM") || !parseBmpHeader(head, size, header).isEmpty())
+    if (!parseBmpHeader(head, size, header).isEmpty())
         return plan;
     if (canStreamBmp(header)) {
         plan.limits.maxDecodedBytes = 0;
@@ -41,17 +33,20 @@ LoadPlan planFor(int fd, qint64 size)
 
 } // namespace
 
-LoadPlan planThumbnailLoad(const QByteArray &path)
+LoadPlan planThumbnailLoad(const QByteArray &path, const QSize &box)
 {
     // Opened as loadImage opens it, so that a FIFO cannot block here either.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    SafeFile file;
+    if (!file.open(path) || file.size() == 0)
         return {};
-    struct stat info;
-    const LoadPlan plan = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
-                              ? planFor(fd, info.st_size)
-                              : LoadPlan();
-    ::close(fd);
+    QByteArray head(qsizetype(std::min<qint64>(file.size(), BmpHeaderMaxBytes)), Qt::Uninitialized);
+    if (!file.readAt(0, head.data(), head.size()))
+        return {};
+    if (head.startsWith("BM"))
+        return planBmp(head, file.size());
+    LoadPlan plan;
+    if (head.startsWith("\xff\xd8\xff"))
+        plan.memory = jpegDecodeMemory(file, box);
     return plan;
 }
 

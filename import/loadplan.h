@@ -2,9 +2,11 @@
 
 // Qt
 #include <QByteArray>
+#include <QSize>
 
 // Local
 #include "imaging/imageload.h"
+#include "import/thumbnailsheet.h"
 
 namespace vuk {
 
@@ -18,7 +20,10 @@ struct LoadPlan
 
 // Reads the start of the file. A BMP whose rows can be streamed is streamed whatever its
 // size: reducing rows as they are read takes a few megabytes and half the time of a decode
-// at full size. Thread-safe.
-LoadPlan planThumbnailLoad(const QByteArray &path);
+// at full size. A JPEG is always streamed; its estimate follows from its frame header and
+// the reduction `box` allows. Thread-safe.
+LoadPlan planThumbnailLoad(const QByteArray &path,
+                           const QSize &box = QSize(ThumbnailSheet::SlotSize,
+                                                    ThumbnailSheet::SlotSize));
 
 } // namespace vuk
