@@ -85,9 +85,9 @@ void say(const QString &line)
 
 int runMake(const QStringList &args)
 {
-    // Each decode reads its file whole into a buffer of megabytes. With a fixed threshold
-    // glibc maps such buffers afresh and hands them back when freed; its moving threshold
-    // would keep them in the workers' arenas and add a file's size per worker to the peak.
+    // A BMP decode reads its file whole, and every decode makes a picture of megabytes. With
+    // a fixed threshold glibc maps such buffers afresh and hands them back when freed; its
+    // moving threshold would keep them in the workers' arenas and add to the peak.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     MakeArgs make;

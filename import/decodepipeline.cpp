@@ -128,7 +128,7 @@ DecodePipeline::Admission DecodePipeline::admit(int index, std::unique_lock<std:
                                                 LoadPlan &plan)
 {
     lock.unlock();
-    plan = planThumbnailLoad(m_paths[index]);
+    plan = planThumbnailLoad(m_paths[index], m_box);
     if (m_box.isEmpty())
         plan.limits = LoadLimits(); // nothing is streamed at full size
     const qint64 memory = plan.memory;

@@ -36,7 +36,7 @@ class DecodePipeline : public QObject
     Q_OBJECT
 
 public:
-    // With the program's own 25 MB or so, a peak under 150 MB: a dozen 24-megapixel JPEGs
+    // With the program's own 25 MB or so, a peak under 150 MB: sixteen streamed JPEGs
     // or sixteen streamed BMPs at once.
     static constexpr qint64 DefaultMemoryBudget = qint64(120) << 20;
 
