@@ -58,6 +58,10 @@ QList<Volume> browsableVolumes(const QString &currentFolder)
     };
 
     add(QStorageInfo::root());
+    // Inside a chroot or a container the mount table may know no volume at "/": the root
+    // is still there to browse.
+    if (volumes.isEmpty())
+        volumes.append({QStringLiteral("/"), QString()});
     add(QStorageInfo(QDir::homePath()));
     add(QStorageInfo(currentFolder));
     for (const QStorageInfo &info : QStorageInfo::mountedVolumes()) {
