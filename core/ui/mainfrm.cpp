@@ -173,9 +173,9 @@ void MainFrm::createControls()
 
     m_scr = new QScrollBar(Qt::Vertical, m_client);
     m_scr->setObjectName(QStringLiteral("Scr"));
-    m_scr->setRange(0, 2880);
-    m_scr->setSingleStep(160);
-    m_scr->setPageStep(320);
+    m_scr->setRange(0, ScrMaximum);
+    m_scr->setSingleStep(ScrRowStep);
+    m_scr->setPageStep(2 * ScrRowStep);
     m_scr->setValue(0);
     m_scr->resize(ScrDesignWidth, 300);
 
@@ -273,6 +273,14 @@ void MainFrm::applyOuterGeometry(const QRect &outer)
     layout()->invalidate();
     layout()->activate();
     dockBars();
+}
+
+void MainFrm::setCellVisible(int n, bool visible)
+{
+    m_pic.at(n)->setVisible(visible);
+    m_img.at(n)->setVisible(visible);
+    m_labNam.at(n)->setVisible(visible);
+    m_labSiz.at(n)->setVisible(visible);
 }
 
 void MainFrm::setStatusText(const QString &text)

@@ -39,6 +39,9 @@ public:
     static constexpr int CellCount = 10;
     // The scroll bar's width as designed, before the start-up narrows it to 15.
     static constexpr int ScrDesignWidth = 17;
+    // The scroll bar moves 160 a row of five images; 2880 shows rows 18 and 19.
+    static constexpr int ScrRowStep = 160;
+    static constexpr int ScrMaximum = 2880;
 
     explicit MainFrm(Sengen &sengen, QWidget *parent = nullptr);
     ~MainFrm() override;
@@ -56,6 +59,8 @@ public:
     ThumbBox *img(int n) const { return m_img.at(n); }
     QLabel *Lab_Nam(int n) const { return m_labNam.at(n); }
     QLabel *Lab_Siz(int n) const { return m_labSiz.at(n); }
+    // Shows or hides cell n's frame, thumbnail box, name and size caption, in this order.
+    void setCellVisible(int n, bool visible);
 
     // The thumbnail sheet and the scratch picture of the thumbnail rendering.
     ThumbnailSheet &SPic() { return m_sheet; }

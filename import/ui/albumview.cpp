@@ -10,21 +10,6 @@
 
 namespace vuk {
 
-namespace {
-
-// One scroll step is one album row of five images.
-constexpr int RowStep = 160;
-
-void setCellVisible(MainFrm &frm, int n, bool visible)
-{
-    frm.Pic(n)->setVisible(visible);
-    frm.img(n)->setVisible(visible);
-    frm.Lab_Nam(n)->setVisible(visible);
-    frm.Lab_Siz(n)->setVisible(visible);
-}
-
-} // namespace
-
 QString sizeCaption(int width, int height, SizeMark mark)
 {
     const QString joint =
@@ -43,7 +28,7 @@ void AlbumView::ShiftBand()
 {
     Sengen &s = m_sengen;
     for (s.CellIdx = 5; s.CellIdx <= 9; ++s.CellIdx) {
-        setCellVisible(m_frm, s.CellIdx, false);
+        m_frm.setCellVisible(s.CellIdx, false);
         m_frm.Pic(s.CellIdx)->repaint();
     }
     for (s.CellIdx = 0; s.CellIdx <= 4; ++s.CellIdx) {
@@ -60,7 +45,7 @@ void AlbumView::Scr_Change()
 {
     if (m_sengen.ScrollReady != 1)
         return;
-    m_sengen.TopRow = static_cast<int16_t>(m_frm.Scr()->value() / RowStep);
+    m_sengen.TopRow = static_cast<int16_t>(m_frm.Scr()->value() / MainFrm::ScrRowStep);
     RedrawCells();
     m_frm.repaint();
 }
@@ -74,7 +59,7 @@ void AlbumView::RedrawCells()
         if (s.Album.ImgCount >= i + 1 && s.AlbumShown != 0) {
             const int column = n < 5 ? n : n - 5;
             const int row = n < 5 ? s.TopRow : s.TopRow + 1;
-            setCellVisible(m_frm, n, true);
+            m_frm.setCellVisible(n, true);
             m_frm.img(n)->copyFrom(m_frm.SPic().image(),
                                    QRect(ThumbnailSheet::SlotSize * column,
                                          ThumbnailSheet::SlotSize * row, ThumbnailSheet::SlotSize,
@@ -85,7 +70,7 @@ void AlbumView::RedrawCells()
             m_frm.img(n)->repaint();
             m_cellImage[n] = static_cast<int16_t>(i);
         } else {
-            setCellVisible(m_frm, n, false);
+            m_frm.setCellVisible(n, false);
             m_cellImage[n] = NoImage;
         }
     }

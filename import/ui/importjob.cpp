@@ -27,9 +27,6 @@ namespace vuk {
 
 namespace {
 
-constexpr int RowStep = 160;
-constexpr int LastRowValue = 2880;
-
 // Waits for decode `index` while the window keeps painting. User input waits for the
 // import's own yield, so it reaches the program at the same point of every image. When
 // the program is ending the wait gives up at once, with an empty result.
@@ -148,8 +145,8 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
         if (s.CellNo == 9) {
             m_view.ShiftBand();
             s.CellNo = 5;
-            if (m_frm.Scr()->value() < LastRowValue)
-                m_frm.Scr()->setValue(m_frm.Scr()->value() + RowStep);
+            if (m_frm.Scr()->value() < MainFrm::ScrMaximum)
+                m_frm.Scr()->setValue(m_frm.Scr()->value() + MainFrm::ScrRowStep);
         } else {
             ++s.CellNo;
         }

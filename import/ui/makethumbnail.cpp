@@ -29,10 +29,7 @@ void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view)
     const int column = sengen.ImgIdx < 5 ? sengen.ImgIdx : sengen.CellNo - 5;
     frm.SPic().putBlock(column, row, frm.Picture1());
 
-    frm.Pic(sengen.CellNo)->setVisible(true);
-    frm.img(sengen.CellNo)->setVisible(true);
-    frm.Lab_Nam(sengen.CellNo)->setVisible(true);
-    frm.Lab_Siz(sengen.CellNo)->setVisible(true);
+    frm.setCellVisible(sengen.CellNo, true);
     QCoreApplication::processEvents();
     frm.Pic(sengen.CellNo)->repaint();
 }
