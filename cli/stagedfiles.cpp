@@ -1,8 +1,8 @@
 #include "cli/stagedfiles.h"
 
 // Local
+#include "core/joinpath.h"
 #include "core/systemerror.h"
-#include "import/joinpath.h"
 
 // Qt
 #include <QFile>

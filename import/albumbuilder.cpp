@@ -1,8 +1,8 @@
 #include "import/albumbuilder.h"
 
 // Local
+#include "core/joinpath.h"
 #include "import/decodepipeline.h"
-#include "import/joinpath.h"
 
 namespace vuk {
 

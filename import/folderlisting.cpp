@@ -4,6 +4,7 @@
 
 // Local
 #include "core/cp932.h"
+#include "core/naturalcompare.h"
 
 // Qt
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "import/joinpath.h"
+#include "core/joinpath.h"
 
 namespace vuk {
 
@@ -32,10 +32,5 @@ struct FolderListing
 // that names which are not UTF-8 are kept: such a name is shown decoded as code page 932
 // and opened by its bytes (joinNativePath).
 FolderListing listFolder(const QString &folder, const QString &patterns);
-
-// Natural order without regard to case: "img2" before "img10", "IMG3" between them. Names
-// equal but for case or leading zeros ("img02", "img2") are ordered by their exact text,
-// so the order is total. Negative, zero or positive, like QString::compare.
-int naturalCompare(const QString &a, const QString &b);
 
 } // namespace vuk

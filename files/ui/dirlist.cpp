@@ -1,8 +1,8 @@
 #include "files/ui/dirlist.h"
 
 // Local
+#include "core/joinpath.h"
 #include "files/ui/subfolders.h"
-#include "import/joinpath.h"
 
 // Qt
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "files/ui/subfolders.h"
 
 // Local
+#include "core/naturalcompare.h"
 #include "core/systemerror.h"
-#include "import/folderlisting.h"
 
 // Qt
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "files/ui/volumes.h"
 
 // Local
-#include "import/folderlisting.h"
+#include "core/naturalcompare.h"
 
 // Qt
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "import/ui/importjob.h"
 
+#include "core/joinpath.h"
 #include "core/sengen.h"
 #include "core/ui/mainbas.h"
 #include "core/ui/mainfrm.h"
@@ -7,7 +8,6 @@
 #include "imaging/imgedit.h"
 #include "import/albumbuilder.h"
 #include "import/decodepipeline.h"
-#include "import/joinpath.h"
 #include "import/ui/albumview.h"
 #include "import/ui/makethumbnail.h"
 

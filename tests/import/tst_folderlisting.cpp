@@ -74,13 +74,10 @@ private slots:
     void matching_data();
     void matching();
     void naturalOrderOfListing();
-    void naturalCompare_data();
-    void naturalCompare();
     void nativeNames();
     void unreadableFolder_data();
     void unreadableFolder();
     void unreadableByPermission();
-    void joinPaths();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -152,50 +149,6 @@ void TestFolderListing::naturalOrderOfListing()
                                           "IMG3.jpg", "img10.jpg", "img100.jpg"}));
 }
 
-void TestFolderListing::naturalCompare_data()
-{
-    QTest::addColumn<QString>("a");
-    QTest::addColumn<QString>("b");
-    QTest::addColumn<int>("order");
-
-    QTest::newRow("number by value") << "img2"
-                                     << "img10" << -1;
-    QTest::newRow("case ignored before numbers") << "IMG2"
-                                                 << "img10" << -1;
-    QTest::newRow("case ignored in letters") << "apple"
-                                             << "Banana" << -1;
-    QTest::newRow("leading zeros equal in value, exact text decides") << "img02"
-                                                                      << "img2" << -1;
-    QTest::newRow("case alone, exact text decides") << "IMG2"
-                                                    << "img2" << -1;
-    QTest::newRow("same") << "img2.jpg"
-                          << "img2.jpg" << 0;
-    QTest::newRow("prefix first") << "img"
-                                  << "img1" << -1;
-    QTest::newRow("later number decides") << "a1b2"
-                                          << "a1b10" << -1;
-    QTest::newRow("zeros do not outweigh value") << "x0009"
-                                                 << "x10" << -1;
-    QTest::newRow("number beyond 64 bits") << "n99999999999999999999"
-                                           << "n100000000000000000000" << -1;
-    QTest::newRow("digit before letter") << "a1"
-                                         << "ab" << -1;
-    QTest::newRow("dot before digit") << "a.jpg"
-                                      << "a1.jpg" << -1;
-    QTest::newRow("Japanese by code point") << "あ"
-                                            << "い" << -1;
-}
-
-void TestFolderListing::naturalCompare()
-{
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(int, order);
-
-    QCOMPARE(vuk::naturalCompare(a, b), order);
-    QCOMPARE(vuk::naturalCompare(b, a), -order);
-}
-
 // Names from a Windows archive arrive as CP932 bytes; a name no encoding gives back exactly
 // is reported, not listed under a name that would open another file or none.
 void TestFolderListing::nativeNames()
@@ -259,17 +212,6 @@ void TestFolderListing::unreadableByPermission()
         QSKIP("this user reads folders whatever their permissions (root)");
     QVERIFY(listing.error.contains(QStringLiteral("dir.jpg")));
     QVERIFY(listing.entries.isEmpty());
-}
-
-// The program joins with a separator whether or not the folder ends in one.
-void TestFolderListing::joinPaths()
-{
-    QCOMPARE(joinPath(QStringLiteral("/"), QStringLiteral("a.jpg")), QStringLiteral("//a.jpg"));
-    QCOMPARE(joinPath(QStringLiteral("/home/u/写真"), QStringLiteral("a.jpg")),
-             QStringLiteral("/home/u/写真/a.jpg"));
-    QCOMPARE(joinNativePath(QStringLiteral("/"), QByteArray("\x8e\xca.jpg")),
-             QByteArray("//\x8e\xca.jpg"));
-    QCOMPARE(joinNativePath(QStringLiteral("/写"), QByteArray("b")), QByteArray("/\xe5\x86\x99/b"));
 }
 
 QTEST_GUILESS_MAIN(TestFolderListing)

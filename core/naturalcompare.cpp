@@ -1,4 +1,4 @@
-#include "import/folderlisting.h"
+#include "core/naturalcompare.h"
 
 namespace vuk {
 

@@ -1,4 +1,4 @@
-#include "import/joinpath.h"
+#include "core/joinpath.h"
 
 #include <QFile>
 
