@@ -11,8 +11,8 @@
 // Local
 #include "core/albumrec.h"
 #include "imaging/imageload.h"
+#include "imaging/thumbnailsheet.h"
 #include "import/folderlisting.h"
-#include "import/thumbnailsheet.h"
 
 namespace vuk {
 

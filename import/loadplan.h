@@ -6,7 +6,7 @@
 
 // Local
 #include "imaging/imageload.h"
-#include "import/thumbnailsheet.h"
+#include "imaging/thumbnailsheet.h"
 
 namespace vuk {
 

@@ -1,7 +1,7 @@
 #include "import/sheetfile.h"
 
 // Local
-#include "import/thumbnailsheet.h"
+#include "imaging/thumbnailsheet.h"
 
 // System
 #include <bit>

@@ -2,7 +2,7 @@
 
 #include "core/sengen.h"
 #include "imaging/imgedit.h"
-#include "import/thumbnailsheet.h"
+#include "imaging/thumbnailsheet.h"
 
 #include <QImage>
 #include <QMainWindow>

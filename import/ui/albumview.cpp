@@ -3,7 +3,7 @@
 #include "core/sengen.h"
 #include "core/ui/mainfrm.h"
 #include "core/ui/thumbbox.h"
-#include "import/thumbnailsheet.h"
+#include "imaging/thumbnailsheet.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -4,7 +4,7 @@
 #include "core/ui/mainfrm.h"
 #include "core/ui/thumbbox.h"
 #include "imaging/imgedit.h"
-#include "import/thumbnailsheet.h"
+#include "imaging/thumbnailsheet.h"
 #include "import/ui/albumview.h"
 
 #include <QCoreApplication>

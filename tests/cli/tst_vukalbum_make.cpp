@@ -1,7 +1,7 @@
 // Local
 #include "core/albumfile.h"
+#include "imaging/thumbnailsheet.h"
 #include "import/sheetfile.h"
-#include "import/thumbnailsheet.h"
 #include "tests/support/importfixtures.h"
 
 // Qt

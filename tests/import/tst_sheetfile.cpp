@@ -1,5 +1,5 @@
+#include "imaging/thumbnailsheet.h"
 #include "import/sheetfile.h"
-#include "import/thumbnailsheet.h"
 
 // Qt
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "import/thumbnailsheet.h"
+#include "imaging/thumbnailsheet.h"
 
 #include <QPainter>
 
