@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
 // Local
-#include "core/albumfile.h"
+#include "files/albumfile.h"
 
 // Qt
 #include <QByteArray>

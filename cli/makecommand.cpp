@@ -2,10 +2,10 @@
 
 // Local
 #include "cli/progressbar.h"
-#include "cli/stagedfiles.h"
 #include "core/albumcodec.h"
+#include "files/sheetfile.h"
+#include "files/stagedfiles.h"
 #include "import/albumbuilder.h"
-#include "import/sheetfile.h"
 
 // std
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Local
-#include "core/albumfile.h"
+#include "files/albumfile.h"
+#include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
-#include "import/sheetfile.h"
 #include "tests/support/importfixtures.h"
 
 // Qt

@@ -1,27 +1,13 @@
 #include "core/albumcodec.h"
-#include "core/albumfile.h"
 #include "tests/support/recordfixtures.h"
 
 // Qt
 #include <QBuffer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-
-// System
-#include <sys/stat.h>
 
 using namespace vuk;
 
 namespace {
-
-// A record a failed read must leave exactly as it was.
-AlbumRec sentinelAlbum()
-{
-    AlbumRec album = test::fullAlbum(42);
-    album.FileName[99] = QStringLiteral("untouched");
-    return album;
-}
 
 // Bytes of one count-and-text field.
 QByteArray field(const QByteArray &bytes)
@@ -37,8 +23,6 @@ class TestAlbumCodec : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-
     void encodesEmptyRecordAs802ZeroBytes();
     void encodesOneImageExample();
     void storesText_data();
@@ -53,20 +37,7 @@ private slots:
     void rejectsNonAlbum_data();
     void rejectsNonAlbum();
     void ignoresBytesAfterRecord();
-
-    void readsAlbumFile();
-    void namesFileItCannotRead_data();
-    void namesFileItCannotRead();
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-void TestAlbumCodec::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
 
 void TestAlbumCodec::encodesEmptyRecordAs802ZeroBytes()
 {
@@ -262,10 +233,10 @@ void TestAlbumCodec::rejectsNonAlbum()
 {
     QFETCH(QByteArray, bytes);
 
-    AlbumRec album = sentinelAlbum();
+    AlbumRec album = test::sentinelAlbum();
     const QString error = decodeAlbum(bytes, album);
     QVERIFY(error.contains(QStringLiteral("アルバムファイルではありません")));
-    QVERIFY(album == sentinelAlbum());
+    QVERIFY(album == test::sentinelAlbum());
 }
 
 void TestAlbumCodec::ignoresBytesAfterRecord()
@@ -274,64 +245,10 @@ void TestAlbumCodec::ignoresBytesAfterRecord()
     QBuffer device;
     device.setData(test::oneImageRecord() + encodeAlbum(test::fullAlbum(100)).bytes);
     device.open(QIODevice::ReadOnly);
-    AlbumRec album = sentinelAlbum();
+    AlbumRec album = test::sentinelAlbum();
     QCOMPARE(readAlbum(device, album), QString());
     QVERIFY(album == test::oneImageAlbum());
     QCOMPARE(device.pos(), 817);
-}
-
-void TestAlbumCodec::readsAlbumFile()
-{
-    const QString path = m_dir->filePath(QStringLiteral("アルバム.tp"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(test::oneImageRecord() + "tail");
-    file.close();
-
-    AlbumRec album = sentinelAlbum();
-    QCOMPARE(readAlbumFile(path, album), QString());
-    QVERIFY(album == test::oneImageAlbum());
-}
-
-void TestAlbumCodec::namesFileItCannotRead_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content"); // written as a file unless empty
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("missing") << QStringLiteral("無い.tp") << QByteArray()
-                             << QStringLiteral("見つかりません");
-    QTest::newRow("folder") << QStringLiteral("dir.tp") << QByteArray()
-                            << QStringLiteral("通常のファイルではありません");
-    QTest::newRow("FIFO, never blocking") << QStringLiteral("fifo.tp") << QByteArray()
-                                          << QStringLiteral("通常のファイルではありません");
-    QTest::newRow("not an album") << QStringLiteral("short.tp") << QByteArray(100, 'x')
-                                  << QStringLiteral("アルバムファイルではありません");
-}
-
-void TestAlbumCodec::namesFileItCannotRead()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, content);
-    QFETCH(QString, reason);
-
-    const QString path = m_dir->filePath(name);
-    if (name == QLatin1String("dir.tp"))
-        QVERIFY(QDir().mkdir(path));
-    if (name == QLatin1String("fifo.tp"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    AlbumRec album = sentinelAlbum();
-    const QString error = readAlbumFile(path, album);
-    QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
-    QVERIFY(album == sentinelAlbum());
-    if (name == QLatin1String("無い.tp"))
-        QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestAlbumCodec)

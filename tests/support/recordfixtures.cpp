@@ -40,4 +40,11 @@ AlbumRec fullAlbum(int16_t count)
     return album;
 }
 
+AlbumRec sentinelAlbum()
+{
+    AlbumRec album = fullAlbum(42);
+    album.FileName[99] = QStringLiteral("untouched");
+    return album;
+}
+
 } // namespace vuk::test

@@ -17,4 +17,8 @@ QByteArray oneImageRecord();
 // non-CP932 text among them, and the given count.
 AlbumRec fullAlbum(int16_t count);
 
+// A full album of 42 images whose last name is "untouched": a read that fails must leave a
+// record exactly as it was.
+AlbumRec sentinelAlbum();
+
 } // namespace vuk::test

@@ -1,4 +1,4 @@
-#include "import/sheetfile.h"
+#include "files/sheetfile.h"
 
 // Local
 #include "imaging/thumbnailsheet.h"

@@ -1,4 +1,4 @@
-#include "cli/stagedfiles.h"
+#include "files/stagedfiles.h"
 
 // Local
 #include "core/joinpath.h"
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vuk::cli {
+namespace vuk {
 
 namespace {
 
@@ -120,4 +120,4 @@ QString albumFolderProblem(const QString &folder)
         .arg(folder, systemErrorReason(error));
 }
 
-} // namespace vuk::cli
+} // namespace vuk

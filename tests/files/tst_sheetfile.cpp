@@ -1,5 +1,5 @@
+#include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
-#include "import/sheetfile.h"
 
 // Qt
 #include <QBuffer>

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace vuk::cli {
+namespace vuk {
 
 // Writes a set of files into one folder so that a target is never half written and an
 // existing one is replaced only once every new file is complete: each file goes to a
@@ -38,4 +38,4 @@ private:
 // Why a folder cannot take the album's files; empty when it can.
 QString albumFolderProblem(const QString &folder);
 
-} // namespace vuk::cli
+} // namespace vuk

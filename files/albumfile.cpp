@@ -1,4 +1,4 @@
-#include "core/albumfile.h"
+#include "files/albumfile.h"
 
 #include "core/systemerror.h"
 
