@@ -1,11 +1,11 @@
 #include "files/ui/dialog.h"
 
 // Local
-#include "files/ui/dialogplacement.h"
+#include "files/dialogplacement.h"
+#include "files/makefolder.h"
 #include "files/ui/dirlist.h"
 #include "files/ui/drivelist.h"
 #include "files/ui/filelist.h"
-#include "files/ui/makefolder.h"
 #include "files/ui/okcommand.h"
 
 // Qt

@@ -2,7 +2,7 @@
 
 // Local
 #include "core/joinpath.h"
-#include "files/ui/subfolders.h"
+#include "files/subfolders.h"
 
 // Qt
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/ui/volumes.h"
+#include "files/volumes.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
 #include "tests/files/ui/dialogsandbox.h"
 
 // Local
-#include "files/ui/dialogplacement.h"
+#include "files/dialogplacement.h"
 #include "files/ui/drivelist.h"
 
 // Qt

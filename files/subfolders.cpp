@@ -1,4 +1,4 @@
-#include "files/ui/subfolders.h"
+#include "files/subfolders.h"
 
 // Local
 #include "core/naturalcompare.h"

@@ -1,4 +1,4 @@
-#include "files/ui/makefolder.h"
+#include "files/makefolder.h"
 
 // Local
 #include "core/joinpath.h"

@@ -1,5 +1,5 @@
-#include "files/ui/dialogplacement.h"
-#include "files/ui/volumes.h"
+#include "files/dialogplacement.h"
+#include "files/volumes.h"
 
 // Qt
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "files/ui/dialogplacement.h"
+#include "files/dialogplacement.h"
 
 // System
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "files/ui/volumes.h"
+#include "files/volumes.h"
 
 // Local
 #include "core/naturalcompare.h"
