@@ -19,8 +19,9 @@ struct SheetDecode
 QByteArray encodeSheetBmp(const QImage &sheet);
 
 // Reads back what encodeSheetBmp writes, and what other programs write for a 400 x 1600
-// sheet: 24 or 32 bits, uncompressed or with bit-field masks, info headers of 40, 52, 56,
-// 108 or 124 bytes, bottom-up or top-down. Anything else fails with a message in Japanese.
+// sheet: 24 or 32 bits, uncompressed or with bit-field masks (each one run of bits), any
+// header that parseBmpHeader reads, bottom-up or top-down; an alpha channel is not applied.
+// Anything else fails with a message in Japanese.
 SheetDecode decodeSheetBmp(const QByteArray &bytes);
 
 } // namespace vuk

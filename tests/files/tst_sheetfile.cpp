@@ -59,6 +59,7 @@ struct Layout
     uint32_t compression; // 0 BI_RGB, 3 BI_BITFIELDS
     std::array<uint32_t, 3> masks;
     bool topDown;
+    uint32_t alphaMask = 0; // in headers of 56 bytes and more
 };
 
 QByteArray write32(const QImage &image, const Layout &layout)
@@ -87,6 +88,8 @@ QByteArray write32(const QImage &image, const Layout &layout)
             out.append(QByteArray(12, '\0'));
         for (int i = 0; i < 3; ++i)
             set32(out, at + 4 * i, layout.masks[i]);
+        if (layout.alphaMask)
+            set32(out, 14 + 52, layout.alphaMask);
     }
     for (int row = 0; row < image.height(); ++row) {
         const int y = layout.topDown ? row : image.height() - 1 - row;
@@ -184,6 +187,9 @@ void TestSheetFile::readsOtherWriters_data()
         << Layout{108, 3, {0x000000ff, 0x0000ff00, 0x00ff0000}, false};
     QTest::newRow("V5 header, masks in the high bytes, top-down")
         << Layout{124, 3, {0xff000000, 0x00ff0000, 0x0000ff00}, true};
+    // The unused byte, 0xa5 in every pixel, would lighten every colour if it were applied.
+    QTest::newRow("V5 header with an alpha mask, not applied")
+        << Layout{124, 3, Bgrx, false, 0xff000000};
 }
 
 void TestSheetFile::readsOtherWriters()
