@@ -1,12 +1,12 @@
 #include "core/sengen.h"
-#include "core/ui/artwork.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/mainfrm.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/okmessages.h"
-#include "import/ui/albumview.h"
-#include "import/ui/cellscrolling.h"
 #include "import/ui/importjob.h"
+#include "window/albumview.h"
+#include "window/artwork.h"
+#include "window/cellscrolling.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -3,12 +3,12 @@
 // Run it on the offscreen platform: QT_QPA_PLATFORM=offscreen vukbench-windowimport DIR
 
 #include "core/sengen.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/mainfrm.h"
 #include "import/albumbuilder.h"
 #include "import/folderlisting.h"
-#include "import/ui/albumview.h"
 #include "import/ui/importjob.h"
+#include "window/albumview.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

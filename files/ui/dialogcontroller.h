@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/sengen.h"
-#include "core/ui/dialoghost.h"
 #include "files/ui/okcommand.h"
+#include "window/dialoghost.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "files/ui/okcommand.h"
 
 // Local
-#include "core/ui/mainfrm.h"
 #include "files/ui/dialog.h"
+#include "window/mainfrm.h"
 
 // Qt
 #include <QCoreApplication>

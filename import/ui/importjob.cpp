@@ -2,14 +2,14 @@
 
 #include "core/joinpath.h"
 #include "core/sengen.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/mainfrm.h"
-#include "core/ui/mainlayout.h"
 #include "imaging/imgedit.h"
 #include "import/albumbuilder.h"
 #include "import/decodepipeline.h"
-#include "import/ui/albumview.h"
 #include "import/ui/makethumbnail.h"
+#include "window/albumview.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
+#include "window/mainlayout.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 #include "import/ui/makethumbnail.h"
 
 #include "core/sengen.h"
-#include "core/ui/mainfrm.h"
-#include "core/ui/thumbbox.h"
 #include "imaging/imgedit.h"
 #include "imaging/thumbnailsheet.h"
-#include "import/ui/albumview.h"
+#include "window/albumview.h"
+#include "window/mainfrm.h"
+#include "window/thumbbox.h"
 
 #include <QCoreApplication>
 #include <QLabel>

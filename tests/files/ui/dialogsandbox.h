@@ -2,11 +2,11 @@
 
 // Local
 #include "core/sengen.h"
-#include "core/ui/mainfrm.h"
 #include "files/ui/dialog.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/dirlist.h"
 #include "files/ui/filelist.h"
+#include "window/mainfrm.h"
 
 // Qt
 #include <QApplication>

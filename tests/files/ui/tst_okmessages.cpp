@@ -1,14 +1,14 @@
 #include "core/sengen.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/mainfrm.h"
 #include "files/recordlock.h"
 #include "files/ui/dialog.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/okerror.h"
 #include "files/ui/okmessages.h"
-#include "import/ui/albumview.h"
 #include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
+#include "window/albumview.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
 
 #include "dialogsandbox.h"
 

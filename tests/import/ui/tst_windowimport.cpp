@@ -1,13 +1,13 @@
 #include "core/sengen.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/mainfrm.h"
-#include "core/ui/thumbbox.h"
 #include "imaging/thumbnailsheet.h"
 #include "import/folderlisting.h"
-#include "import/ui/albumview.h"
-#include "import/ui/cellscrolling.h"
 #include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
+#include "window/albumview.h"
+#include "window/cellscrolling.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
+#include "window/thumbbox.h"
 
 #include <QClipboard>
 #include <QDir>

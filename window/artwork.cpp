@@ -1,4 +1,4 @@
-#include "core/ui/artwork.h"
+#include "window/artwork.h"
 
 #include <QPainter>
 #include <QPainterPath>

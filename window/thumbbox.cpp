@@ -1,4 +1,4 @@
-#include "core/ui/thumbbox.h"
+#include "window/thumbbox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "import/ui/albumview.h"
+#include "window/albumview.h"
 
 #include "core/sengen.h"
-#include "core/ui/mainfrm.h"
-#include "core/ui/thumbbox.h"
 #include "imaging/thumbnailsheet.h"
+#include "window/mainfrm.h"
+#include "window/thumbbox.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
-#include "import/ui/cellscrolling.h"
+#include "window/cellscrolling.h"
 
-#include "core/ui/mainfrm.h"
+#include "window/mainfrm.h"
 
 #include <QScrollBar>
 #include <QShortcut>

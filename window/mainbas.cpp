@@ -1,9 +1,9 @@
-#include "core/ui/mainbas.h"
+#include "window/mainbas.h"
 
 #include "core/sengen.h"
-#include "core/ui/mainfrm.h"
-#include "core/ui/mainlayout.h"
-#include "core/ui/thumbbox.h"
+#include "window/mainfrm.h"
+#include "window/mainlayout.h"
+#include "window/thumbbox.h"
 
 #include <QGuiApplication>
 #include <QLabel>

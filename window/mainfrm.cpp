@@ -1,9 +1,9 @@
-#include "core/ui/mainfrm.h"
+#include "window/mainfrm.h"
 
-#include "core/ui/artwork.h"
-#include "core/ui/dialoghost.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/thumbbox.h"
+#include "window/artwork.h"
+#include "window/dialoghost.h"
+#include "window/mainbas.h"
+#include "window/thumbbox.h"
 
 #include <QAction>
 #include <QCloseEvent>

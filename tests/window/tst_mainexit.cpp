@@ -1,6 +1,6 @@
 #include "core/sengen.h"
-#include "core/ui/mainbas.h"
-#include "core/ui/mainfrm.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
 
 #include <QCloseEvent>
 #include <QTest>
