@@ -7,6 +7,7 @@
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
+#include "window/mainpictures.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -27,13 +28,14 @@ int main(int argc, char *argv[])
     vuk::Sengen sengen;
     sengen.MaxImages = 100;
     sengen.ScrollReady = 0;
-    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen);
+    vuk::MainPictures pictures;
+    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen, pictures.SPic);
 
-    vuk::AlbumView albumView(sengen, *frm);
+    vuk::AlbumView albumView(sengen, *frm, pictures.SPic);
     vuk::CellScrolling scrolling(*frm);
     vuk::DialogController dialog(sengen, *frm);
     frm->setDialogHost(&dialog);
-    vuk::ImportJob importJob(sengen, *frm, albumView);
+    vuk::ImportJob importJob(sengen, *frm, albumView, pictures);
     vuk::installOkJobs(dialog, importJob, frm.get());
 
     return app.exec();

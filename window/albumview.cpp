@@ -3,10 +3,6 @@
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
 #include "window/mainfrm.h"
-#include "window/thumbbox.h"
-
-#include <QLabel>
-#include <QScrollBar>
 
 namespace vuk {
 
@@ -18,10 +14,11 @@ QString sizeCaption(int width, int height, SizeMark mark)
            QString::number(height);
 }
 
-AlbumView::AlbumView(Sengen &sengen, MainFrm &frm) : m_sengen(sengen), m_frm(frm)
+AlbumView::AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic)
+    : m_sengen(sengen), m_frm(frm), m_sheet(SPic)
 {
     m_cellImage.fill(NoImage);
-    connect(frm.Scr(), &QScrollBar::valueChanged, this, &AlbumView::Scr_Change);
+    connect(&frm, &MainFrm::scrollValueChanged, this, &AlbumView::Scr_Change);
 }
 
 void AlbumView::ShiftBand()
@@ -29,13 +26,12 @@ void AlbumView::ShiftBand()
     Sengen &s = m_sengen;
     for (s.CellIdx = 5; s.CellIdx <= 9; ++s.CellIdx) {
         m_frm.setCellVisible(s.CellIdx, false);
-        m_frm.Pic(s.CellIdx)->repaint();
+        m_frm.redrawCell(s.CellIdx);
     }
     for (s.CellIdx = 0; s.CellIdx <= 4; ++s.CellIdx) {
         const int lower = s.CellIdx + 5;
-        m_frm.img(s.CellIdx)->setPicture(m_frm.img(lower)->picture());
-        m_frm.Lab_Nam(s.CellIdx)->setText(m_frm.Lab_Nam(lower)->text());
-        m_frm.Lab_Siz(s.CellIdx)->setText(m_frm.Lab_Siz(lower)->text());
+        m_frm.setCellPicture(s.CellIdx, m_frm.cellPicture(lower));
+        m_frm.setCellCaptions(s.CellIdx, m_frm.cellName(lower), m_frm.cellSize(lower));
         m_cellImage[s.CellIdx] = m_cellImage[lower];
         m_cellImage[lower] = NoImage;
     }
@@ -45,7 +41,7 @@ void AlbumView::Scr_Change()
 {
     if (m_sengen.ScrollReady != 1)
         return;
-    m_sengen.TopRow = static_cast<int16_t>(m_frm.Scr()->value() / MainFrm::ScrRowStep);
+    m_sengen.TopRow = static_cast<int16_t>(m_frm.scrollValue() / MainFrm::ScrRowStep);
     RedrawCells();
     m_frm.repaint();
 }
@@ -59,15 +55,10 @@ void AlbumView::RedrawCells()
         if (s.Album.ImgCount >= i + 1 && s.AlbumShown != 0) {
             const int column = n < 5 ? n : n - 5;
             const int row = n < 5 ? s.TopRow : s.TopRow + 1;
-            m_frm.setCellVisible(n, true);
-            m_frm.img(n)->copyFrom(m_frm.SPic().image(),
-                                   QRect(ThumbnailSheet::SlotSize * column,
-                                         ThumbnailSheet::SlotSize * row, ThumbnailSheet::SlotSize,
-                                         ThumbnailSheet::SlotSize));
-            m_frm.Lab_Nam(n)->setText(s.Album.FileName[i]);
-            m_frm.Lab_Siz(n)->setText(
+            m_frm.showCell(
+                n, m_sheet.block(column, row), s.Album.FileName[i],
                 sizeCaption(s.Album.ImgSize[i][0], s.Album.ImgSize[i][1], SizeMark::LetterX));
-            m_frm.img(n)->repaint();
+            m_frm.redrawCell(n);
             m_cellImage[n] = static_cast<int16_t>(i);
         } else {
             m_frm.setCellVisible(n, false);

@@ -10,6 +10,7 @@ class QString;
 namespace vuk {
 
 class MainFrm;
+class ThumbnailSheet;
 struct Sengen;
 
 // The size caption of a cell: each number after one blank, joined by " ×" when the import
@@ -22,7 +23,8 @@ enum class SizeMark
 QString sizeCaption(int width, int height, SizeMark mark);
 
 // What the ten cells show and how the scroll bar moves through the album: the band shift
-// of the import, `Scr_Change` and `RedrawCells`. Keeps, for every cell, the album image it
+// of the import, `Scr_Change` and `RedrawCells`, which draws the cells from the sheet `SPic`
+// and the record. Keeps, for every cell, the album image it
 // shows, so that a cell always maps to that image (a double-click opens what it shows,
 // also while the first import of a run shifts rows without redrawing).
 // GUI thread only.
@@ -34,7 +36,7 @@ public:
     // Sentinel of a cell that shows no album image.
     static constexpr int16_t NoImage = -1;
 
-    AlbumView(Sengen &sengen, MainFrm &frm);
+    AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic);
 
     // The lower row moves into the upper row, whose visibility is left alone; the lower
     // row is hidden and keeps its pictures and captions until the import overwrites them.
@@ -52,6 +54,7 @@ public:
 private:
     Sengen &m_sengen;
     MainFrm &m_frm;
+    const ThumbnailSheet &m_sheet;
     std::array<int16_t, 10> m_cellImage;
 };
 

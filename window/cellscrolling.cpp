@@ -2,7 +2,6 @@
 
 #include "window/mainfrm.h"
 
-#include <QScrollBar>
 #include <QShortcut>
 #include <QWheelEvent>
 
@@ -15,21 +14,22 @@ constexpr int NotchDelta = 120;
 
 } // namespace
 
-CellScrolling::CellScrolling(MainFrm &frm) : QObject(&frm), m_scr(frm.Scr())
+CellScrolling::CellScrolling(MainFrm &frm) : QObject(&frm), m_frm(frm)
 {
     // The scroll bar's own wheel handling would move several rows a notch.
-    frm.MainPic()->installEventFilter(this);
-    m_scr->installEventFilter(this);
+    frm.installWheelFilter(this);
 
     const auto bind = [&frm, this](Qt::Key key, auto action) {
         auto *shortcut = new QShortcut(QKeySequence(key), &frm);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    bind(Qt::Key_PageUp, [this] { m_scr->setValue(m_scr->value() - m_scr->pageStep()); });
-    bind(Qt::Key_PageDown, [this] { m_scr->setValue(m_scr->value() + m_scr->pageStep()); });
-    bind(Qt::Key_Home, [this] { m_scr->setValue(m_scr->minimum()); });
-    bind(Qt::Key_End, [this] { m_scr->setValue(m_scr->maximum()); });
+    bind(Qt::Key_PageUp,
+         [this] { m_frm.setScrollValue(m_frm.scrollValue() - MainFrm::ScrPageStep); });
+    bind(Qt::Key_PageDown,
+         [this] { m_frm.setScrollValue(m_frm.scrollValue() + MainFrm::ScrPageStep); });
+    bind(Qt::Key_Home, [this] { m_frm.setScrollValue(0); });
+    bind(Qt::Key_End, [this] { m_frm.setScrollValue(MainFrm::ScrMaximum); });
 }
 
 bool CellScrolling::eventFilter(QObject *watched, QEvent *event)
@@ -50,7 +50,7 @@ bool CellScrolling::eventFilter(QObject *watched, QEvent *event)
 void CellScrolling::scrollBy(int steps)
 {
     if (steps != 0)
-        m_scr->setValue(m_scr->value() + steps * m_scr->singleStep());
+        m_frm.setScrollValue(m_frm.scrollValue() + steps * MainFrm::ScrRowStep);
 }
 
 } // namespace vuk

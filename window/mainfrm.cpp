@@ -3,12 +3,14 @@
 #include "window/artwork.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
+#include "window/mainlayout.h"
 #include "window/thumbbox.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -71,10 +73,10 @@ QLabel *copyCaption(const QLabel *from, QWidget *parent)
 
 } // namespace
 
-MainFrm::MainFrm(Sengen &sengen, QWidget *parent)
+MainFrm::MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_sengen(sengen)
+      m_sengen(sengen), m_sheet(sheet)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("VukImg"));
@@ -175,9 +177,10 @@ void MainFrm::createControls()
     m_scr->setObjectName(QStringLiteral("Scr"));
     m_scr->setRange(0, ScrMaximum);
     m_scr->setSingleStep(ScrRowStep);
-    m_scr->setPageStep(2 * ScrRowStep);
+    m_scr->setPageStep(ScrPageStep);
     m_scr->setValue(0);
     m_scr->resize(ScrDesignWidth, 300);
+    connect(m_scr, &QScrollBar::valueChanged, this, &MainFrm::scrollValueChanged);
 
     m_stBar = new QStatusBar(m_client);
     m_stBar->setObjectName(QStringLiteral("StBar"));
@@ -191,13 +194,13 @@ void MainFrm::createFirstCell()
 {
     QFrame *frame = newFrame(m_client);
     setBackground(frame, White);
-    frame->setGeometry(0, 0, 100, 150);
+    frame->setGeometry(QRect(QPoint(0, 0), CellFrameSize));
     auto *box = new ThumbBox(frame);
-    box->setGeometry(10, 10, 80, 80);
+    box->setGeometry(CellPartsGeometry.thumbnail);
     QLabel *name = newCaption(QStringLiteral("Label1"), frame);
-    name->setGeometry(5, 100, 90, 15);
+    name->setGeometry(CellPartsGeometry.name);
     QLabel *size = newCaption(QStringLiteral("Label2"), frame);
-    size->setGeometry(5, 125, 90, 15);
+    size->setGeometry(CellPartsGeometry.size);
 
     m_pic[0] = frame;
     m_img[0] = box;
@@ -275,12 +278,120 @@ void MainFrm::applyOuterGeometry(const QRect &outer)
     dockBars();
 }
 
+void MainFrm::showCell(int n, const QImage &picture, const QString &name, const QString &size)
+{
+    m_img.at(n)->copyFrom(picture, picture.rect());
+    setCellCaptions(n, name, size);
+    setCellVisible(n, true);
+}
+
 void MainFrm::setCellVisible(int n, bool visible)
 {
     m_pic.at(n)->setVisible(visible);
     m_img.at(n)->setVisible(visible);
     m_labNam.at(n)->setVisible(visible);
     m_labSiz.at(n)->setVisible(visible);
+}
+
+void MainFrm::hideCellFrame(int n)
+{
+    if (QWidget *frame = m_pic.at(n))
+        frame->hide();
+}
+
+QImage MainFrm::cellPicture(int n) const
+{
+    return m_img.at(n)->picture();
+}
+
+void MainFrm::setCellPicture(int n, const QImage &picture)
+{
+    m_img.at(n)->setPicture(picture);
+}
+
+QString MainFrm::cellName(int n) const
+{
+    return m_labNam.at(n)->text();
+}
+
+QString MainFrm::cellSize(int n) const
+{
+    return m_labSiz.at(n)->text();
+}
+
+void MainFrm::setCellCaptions(int n, const QString &name, const QString &size)
+{
+    m_labNam.at(n)->setText(name);
+    m_labSiz.at(n)->setText(size);
+}
+
+void MainFrm::redrawCell(int n)
+{
+    m_pic.at(n)->repaint();
+}
+
+QRect MainFrm::cellFrame(int n) const
+{
+    return m_pic.at(n)->geometry();
+}
+
+void MainFrm::moveCell(int n, const QPoint &topLeft)
+{
+    m_pic.at(n)->move(topLeft);
+}
+
+void MainFrm::setCellGeometry(int n, const QRect &frame, const CellParts &parts)
+{
+    m_pic.at(n)->setGeometry(frame);
+    m_img.at(n)->setGeometry(parts.thumbnail);
+    m_labNam.at(n)->setGeometry(parts.name);
+    m_labSiz.at(n)->setGeometry(parts.size);
+}
+
+int MainFrm::scrollValue() const
+{
+    return m_scr->value();
+}
+
+void MainFrm::setScrollValue(int value)
+{
+    m_scr->setValue(value);
+}
+
+void MainFrm::installWheelFilter(QObject *filter)
+{
+    m_mainPic->installEventFilter(filter);
+    m_scr->installEventFilter(filter);
+}
+
+int MainFrm::toolbarHeight() const
+{
+    return m_toolbar->height();
+}
+
+int MainFrm::cellAreaBorder() const
+{
+    return (m_mainPic->width() - m_mainPic->contentsRect().width()) / 2;
+}
+
+void MainFrm::setContentGeometry(const ContentGeometry &content)
+{
+    m_mainPic->setGeometry(content.mainPic);
+    m_scr->setGeometry(content.scr);
+}
+
+void MainFrm::applyAlbumLayout()
+{
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize outer = albumOuterSize({m_sengen.TwipsX, m_sengen.TwipsY},
+                                       TwipsPerInch / shown->logicalDotsPerInchX(),
+                                       TwipsPerInch / shown->logicalDotsPerInchY());
+    applyOuterGeometry(QRect(shown->geometry().topLeft(), outer));
+
+    const AlbumContent c =
+        albumContentGeometry(innerSize(), m_scr->geometry(), m_stBar->height(), toolbarHeight());
+    m_scr->setGeometry(c.scr);
+    m_mainPic->resize(c.mainPicWidth, m_mainPic->height());
 }
 
 void MainFrm::setStatusText(const QString &text)
@@ -292,6 +403,11 @@ void MainFrm::setStatusText(const QString &text)
 QString MainFrm::statusText() const
 {
     return m_statusLabel->text();
+}
+
+void MainFrm::addStatusWidget(QWidget *widget)
+{
+    m_stBar->addPermanentWidget(widget);
 }
 
 void MainFrm::setJobRunning(bool running)
@@ -315,7 +431,7 @@ void MainFrm::mnuNew_Click()
 {
     if (m_jobRunning)
         return;
-    ClearAlbum(m_sengen, *this);
+    ClearAlbum(m_sengen, *this, m_sheet);
     m_sengen.AlbumShown = 0;
 }
 

@@ -62,6 +62,13 @@ ContentGeometry contentGeometry(const QSize &inner, int scrLoadedWidth, int main
     return c;
 }
 
+QPoint nextCellPosition(int n, const QRect &before, int height)
+{
+    if (n % CellsPerRow != 0)
+        return QPoint(before.x() + before.width() + CellGap, before.y());
+    return QPoint(CellLeft, height + before.y() + CellGap);
+}
+
 QSize albumOuterSize(const Twips &twips, double twipsPerPixelX, double twipsPerPixelY)
 {
     return QSize(int(std::lround(twips.x * 640.0 / twipsPerPixelX)),

@@ -54,6 +54,29 @@ struct ContentGeometry
 ContentGeometry contentGeometry(const QSize &inner, int scrLoadedWidth, int mainPicBorder,
                                 int toolbarHeight);
 
+// A cell: a frame of 100 x 150 holding its thumbnail box and its name and size captions.
+inline constexpr QSize CellFrameSize(100, 150);
+
+// Where a cell's controls lie in its frame.
+struct CellParts
+{
+    QRect thumbnail;
+    QRect name;
+    QRect size;
+};
+inline constexpr CellParts CellPartsGeometry{QRect(10, 10, 80, 80), QRect(5, 100, 90, 15),
+                                             QRect(5, 125, 90, 15)};
+
+// The start-up puts the first frame 10 below the toolbar at x 30, each next frame of a row
+// 10 to the right of the one before, and the second row 10 below the first, again at x 30:
+// frame n at (30 + 110 x (n mod 5), H + 10 + 160 x (n div 5)).
+inline constexpr int CellLeft = 30;
+inline constexpr int CellGap = 10;
+inline constexpr int CellsPerRow = 5;
+
+// Frame n's place (n from 1) from frame n - 1's geometry and its own height.
+QPoint nextCellPosition(int n, const QRect &before, int height);
+
 // The album layout of an import or an open, in pixels: the window's outer size of 640 x 480,
 // given to the window system in twips (`TwipsX` x 640, `TwipsY` x 480) and converted back
 // with the screen's own twips per pixel.

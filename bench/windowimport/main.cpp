@@ -9,6 +9,7 @@
 #include "window/albumview.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
+#include "window/mainpictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,9 +28,10 @@ int main(int argc, char *argv[])
 
     vuk::Sengen sengen;
     sengen.MaxImages = 100;
-    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen);
-    vuk::AlbumView view(sengen, *frm);
-    vuk::ImportJob job(sengen, *frm, view);
+    vuk::MainPictures pictures;
+    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen, pictures.SPic);
+    vuk::AlbumView view(sengen, *frm, pictures.SPic);
+    vuk::ImportJob job(sengen, *frm, view, pictures);
 
     int status = 0;
     QTimer::singleShot(0, [&] {

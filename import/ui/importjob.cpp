@@ -2,23 +2,16 @@
 
 #include "core/joinpath.h"
 #include "core/sengen.h"
-#include "imaging/imgedit.h"
 #include "import/albumbuilder.h"
 #include "import/decodepipeline.h"
 #include "import/ui/makethumbnail.h"
 #include "window/albumview.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
-#include "window/mainlayout.h"
+#include "window/mainpictures.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStatusBar>
-#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -58,28 +51,13 @@ QString importDoneText(int count)
     return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
 }
 
-ImportJob::ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view)
-    : m_sengen(sengen), m_frm(frm), m_view(view),
+ImportJob::ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures)
+    : m_sengen(sengen), m_frm(frm), m_view(view), m_pictures(pictures),
       m_badFile([](const QString &, const QString &) { return BadFileChoice::Skip; })
 {
 }
 
 ImportJob::~ImportJob() = default;
-
-void ImportJob::layOutAlbumWindow()
-{
-    const QScreen *screen = m_frm.screen() ? m_frm.screen() : QGuiApplication::primaryScreen();
-    const QSize outer = albumOuterSize({m_sengen.TwipsX, m_sengen.TwipsY},
-                                       TwipsPerInch / screen->logicalDotsPerInchX(),
-                                       TwipsPerInch / screen->logicalDotsPerInchY());
-    m_frm.applyOuterGeometry(QRect(screen->geometry().topLeft(), outer));
-
-    QScrollBar *scr = m_frm.Scr();
-    const AlbumContent c = albumContentGeometry(
-        m_frm.innerSize(), scr->geometry(), m_frm.StBar()->height(), m_frm.Toolbar1()->height());
-    scr->setGeometry(c.scr);
-    m_frm.MainPic()->resize(c.mainPicWidth, m_frm.MainPic()->height());
-}
 
 void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
                     const QList<QByteArray> &unnamable)
@@ -89,8 +67,8 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
         return;
     const int n = std::min<int>(entries.size(), s.MaxImages);
     s.CellNo = 0;
-    ClearAlbum(s, m_frm);
-    layOutAlbumWindow();
+    ClearAlbum(s, m_frm, m_pictures.SPic);
+    m_frm.applyAlbumLayout();
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;
         for (const QByteArray &raw : unnamable)
@@ -109,9 +87,9 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
     progress->setRange(0, n);
     progress->setMaximumWidth(160);
     progress->setTextVisible(false);
-    m_frm.StBar()->addPermanentWidget(progress.get());
+    m_frm.addStatusWidget(progress.get());
 
-    ImgEdit &imgEdt = m_frm.ImgEdt();
+    ImgEdit &imgEdt = m_pictures.ImgEdt;
     // `ImgIdx` counts the images taken into the album: a file that is skipped leaves its
     // place to the next one.
     int e = 0;
@@ -135,18 +113,18 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
             continue;
         }
         imgEdt.setLoaded(decoded);
-        MakeThumbnail(s, m_frm, m_view);
+        MakeThumbnail(s, m_frm, m_view, m_pictures);
         if (m_frm.exitRequested())
             return;
-        m_frm.Lab_Nam(s.CellNo)->setText(name);
-        m_frm.Lab_Siz(s.CellNo)->setText(sizeCaption(
-            s.Album.ImgSize[s.ImgIdx][0], s.Album.ImgSize[s.ImgIdx][1], SizeMark::Times));
+        m_frm.setCellCaptions(s.CellNo, name,
+                              sizeCaption(s.Album.ImgSize[s.ImgIdx][0],
+                                          s.Album.ImgSize[s.ImgIdx][1], SizeMark::Times));
         s.Album.ImgCount = static_cast<int16_t>(s.ImgIdx + 1);
         if (s.CellNo == 9) {
             m_view.ShiftBand();
             s.CellNo = 5;
-            if (m_frm.Scr()->value() < MainFrm::ScrMaximum)
-                m_frm.Scr()->setValue(m_frm.Scr()->value() + MainFrm::ScrRowStep);
+            if (m_frm.scrollValue() < MainFrm::ScrMaximum)
+                m_frm.setScrollValue(m_frm.scrollValue() + MainFrm::ScrRowStep);
         } else {
             ++s.CellNo;
         }
@@ -163,7 +141,7 @@ void ImportJob::finish(int processed, int n, int imported)
     m_frm.repaint();
     s.ScrollReady = 1;
     s.AlbumShown = 1;
-    m_frm.Scr()->setValue(0);
+    m_frm.setScrollValue(0);
     m_frm.repaint();
     m_frm.setStatusText(importDoneText(imported));
     s.Album.ImgCount = static_cast<int16_t>(imported);

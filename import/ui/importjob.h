@@ -12,6 +12,7 @@ namespace vuk {
 
 class AlbumView;
 class MainFrm;
+struct MainPictures;
 struct Sengen;
 
 // The folder import into the main window: the job of the dialog's OK command in import
@@ -31,7 +32,7 @@ public:
     // Asked with the failing entry's name and the reason; the default skips.
     using BadFile = std::function<BadFileChoice(const QString &name, const QString &reason)>;
 
-    ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view);
+    ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures);
     ~ImportJob();
 
     void setBadFileHandler(BadFile handler) { m_badFile = std::move(handler); }
@@ -50,12 +51,12 @@ public:
              const QList<QByteArray> &unnamable = {});
 
 private:
-    void layOutAlbumWindow();
     void finish(int processed, int n, int imported);
 
     Sengen &m_sengen;
     MainFrm &m_frm;
     AlbumView &m_view;
+    MainPictures &m_pictures;
     BadFile m_badFile;
     Unnamable m_unnamable;
     int m_jobs = 0;

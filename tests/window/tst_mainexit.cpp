@@ -1,4 +1,5 @@
 #include "core/sengen.h"
+#include "imaging/thumbnailsheet.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
 
@@ -49,7 +50,8 @@ void TestMainExit::endsAtOnce()
 {
     QFETCH(bool, byMenu);
     Sengen sengen;
-    std::unique_ptr<MainFrm> frm = InitMain(sengen);
+    ThumbnailSheet sheet;
+    std::unique_ptr<MainFrm> frm = InitMain(sengen, sheet);
     OtherWindow dialog;
     dialog.show();
 

@@ -1,4 +1,5 @@
 #include "core/sengen.h"
+#include "imaging/thumbnailsheet.h"
 #include "window/artwork.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
@@ -31,9 +32,16 @@ public:
     QList<int16_t> modes;
 };
 
+// Cell n's frame, thumbnail box and captions, found as the arrays name them.
 QList<QWidget *> cellControls(MainFrm &frm, int n)
 {
-    return {frm.Pic(n), frm.img(n), frm.Lab_Nam(n), frm.Lab_Siz(n)};
+    QList<QWidget *> controls;
+    for (const char *array : {"Pic", "img", "Lab_Nam", "Lab_Siz"}) {
+        for (QWidget *w : frm.findChildren<QWidget *>(QLatin1String(array)))
+            if (w->property("index").toInt() == n)
+                controls.append(w);
+    }
+    return controls;
 }
 
 QColor background(const QWidget *w)
@@ -76,6 +84,7 @@ private slots:
 
 private:
     Sengen m_sengen;
+    ThumbnailSheet m_sheet;
     std::unique_ptr<MainFrm> m_frm;
 };
 
@@ -83,7 +92,8 @@ void TestMainFrm::init()
 {
     m_sengen = Sengen{};
     m_sengen.MaxImages = 100;
-    m_frm = InitMain(m_sengen);
+    m_sheet.clear();
+    m_frm = InitMain(m_sengen, m_sheet);
 }
 
 void TestMainFrm::cleanup()
@@ -105,12 +115,12 @@ void TestMainFrm::windowPlacement()
     QCOMPARE(outer.width(), 320);
     QCOMPARE(outer.height(), h + 40);
     QCOMPARE(outer.top(), qRound(screen->geometry().height() / 3.0));
-    const int loadedWidth = MainFrm(m_sengen).frameGeometry().width();
+    const int loadedWidth = MainFrm(m_sengen, m_sheet).frameGeometry().width();
     QCOMPARE(outer.left(), (screen->geometry().width() - loadedWidth) / 2);
 
     // MainPic from the client area's top-left corner, under the toolbar.
     const QSize inner = frm.innerSize();
-    QWidget *mainPic = frm.MainPic();
+    const QWidget *mainPic = frm.MainPic();
     QCOMPARE(mainPic->geometry(), QRect(0, 0, inner.width() - MainFrm::ScrDesignWidth, 450));
     QCOMPARE(frm.Toolbar1()->parentWidget(), frm.clientArea());
     QCOMPARE(frm.Toolbar1()->pos(), QPoint(0, 0));
@@ -119,7 +129,7 @@ void TestMainFrm::windowPlacement()
     QVERIFY(onTop == frm.Toolbar1() || frm.Toolbar1()->isAncestorOf(onTop));
 
     // Scr: left from its loaded width, then narrowed to 15.
-    QScrollBar *scr = frm.Scr();
+    const QScrollBar *scr = frm.Scr();
     QCOMPARE(scr->y(), h);
     QCOMPARE(scr->width(), 15);
     QCOMPARE(scr->height(), inner.height());
@@ -135,7 +145,7 @@ void TestMainFrm::cellGeometry()
     QCOMPARE(frm.cellCount(), 10);
     for (int n = 0; n < MainFrm::CellCount; ++n) {
         const QString cell = QStringLiteral("cell %1").arg(n);
-        QWidget *pic = frm.Pic(n);
+        const QWidget *pic = frm.Pic(n);
         QVERIFY2(pic->parentWidget() == frm.MainPic(), qPrintable(cell));
         QCOMPARE(pic->geometry(), QRect(30 + 110 * (n % 5), h + 10 + 160 * (n / 5), 100, 150));
         QCOMPARE(frm.img(n)->parentWidget(), pic);
@@ -144,12 +154,13 @@ void TestMainFrm::cellGeometry()
         QCOMPARE(frm.Lab_Nam(n)->geometry(), QRect(5, 100, 90, 15));
         QCOMPARE(frm.Lab_Siz(n)->parentWidget(), pic);
         QCOMPARE(frm.Lab_Siz(n)->geometry(), QRect(5, 125, 90, 15));
-        const char *arrays[] = {"Pic", "img", "Lab_Nam", "Lab_Siz"};
+        // Found by their arrays' names and index n, each control only once.
         const QList<QWidget *> controls = cellControls(frm, n);
-        for (int i = 0; i < 4; ++i) {
-            QCOMPARE(controls[i]->objectName(), QLatin1String(arrays[i]));
-            QCOMPARE(controls[i]->property("index").toInt(), n);
-        }
+        const QList<const QWidget *> elements{frm.Pic(n), frm.img(n), frm.Lab_Nam(n),
+                                              frm.Lab_Siz(n)};
+        QCOMPARE(controls.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(static_cast<const QWidget *>(controls[i]), elements[i]);
     }
     // Frame 5 starts the second row from frame 4; the thumbnail of cell 9 in MainPic terms.
     QCOMPARE(frm.Pic(5)->y(), frm.Pic(4)->y() + 150 + 10);
@@ -173,7 +184,7 @@ void TestMainFrm::cellsAfterStartup()
         QCOMPARE(background(frm.Lab_Nam(n)), QColor(255, 255, 255));
         QCOMPARE(background(frm.Lab_Siz(n)), QColor(255, 255, 255));
         QCOMPARE(background(frm.img(n)), QColor(128, 255, 255));
-        const auto *frame = qobject_cast<QFrame *>(frm.Pic(n));
+        const auto *frame = qobject_cast<const QFrame *>(frm.Pic(n));
         QVERIFY(frame);
         QCOMPARE(frame->frameShadow(), QFrame::Sunken);
     }
@@ -181,8 +192,8 @@ void TestMainFrm::cellsAfterStartup()
     QCOMPARE(m_sengen.DlgMode, 0);
     QCOMPARE(m_sengen.AlbumShown, 0);
     QCOMPARE(m_sengen.Album.ImgCount, 0);
-    QVERIFY(isBlank(frm.SPic().image(), ThumbnailSheet::background()));
-    QCOMPARE(frm.SPic().image().size(), QSize(400, 1600));
+    QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
+    QCOMPARE(m_sheet.image().size(), QSize(400, 1600));
 }
 
 void TestMainFrm::windowControls()
@@ -199,7 +210,7 @@ void TestMainFrm::windowControls()
     QCOMPARE(frm.StBar()->objectName(), QStringLiteral("StBar"));
     QVERIFY(frm.StBar()->isVisible());
 
-    QScrollBar *scr = frm.Scr();
+    const QScrollBar *scr = frm.Scr();
     QCOMPARE(scr->objectName(), QStringLiteral("Scr"));
     QCOMPARE(scr->orientation(), Qt::Vertical);
     QCOMPARE(scr->minimum(), 0);
@@ -210,10 +221,12 @@ void TestMainFrm::windowControls()
 
     // A status text stays when a status tip comes and goes.
     frm.setStatusText(QStringLiteral("( 1/3取り込み済)"));
+    auto *toolbar = frm.findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    QVERIFY(toolbar);
     QStatusTipEvent tip(QStringLiteral("tip"));
-    QCoreApplication::sendEvent(frm.Toolbar1(), &tip);
+    QCoreApplication::sendEvent(toolbar, &tip);
     QStatusTipEvent none{QString()};
-    QCoreApplication::sendEvent(frm.Toolbar1(), &none);
+    QCoreApplication::sendEvent(toolbar, &none);
     QCOMPARE(frm.statusText(), QStringLiteral("( 1/3取り込み済)"));
     QVERIFY(frm.StBar()->findChild<QLabel *>()->isVisible());
 }
@@ -257,7 +270,7 @@ void TestMainFrm::menus()
 
 void TestMainFrm::toolbar()
 {
-    QToolBar *bar = m_frm->Toolbar1();
+    const QToolBar *bar = m_frm->Toolbar1();
     QCOMPARE(bar->objectName(), QStringLiteral("Toolbar1"));
     QVERIFY(!bar->isMovable());
     QVERIFY(!bar->isFloatable());
@@ -337,7 +350,7 @@ void TestMainFrm::menuCommands()
     QCOMPARE(m_sengen.DlgMode, 1);
 
     // A real click on a toolbar button goes through the key routing.
-    QToolBar *bar = frm.Toolbar1();
+    const QToolBar *bar = frm.Toolbar1();
     QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);
     QCOMPARE(host.modes.last(), 3);
     QCOMPARE(m_sengen.DlgMode, 3);
@@ -352,7 +365,7 @@ void TestMainFrm::newAfterStartup()
     QCOMPARE(m_sengen.AlbumShown, 0);
     for (int n = 0; n < MainFrm::CellCount; ++n)
         QVERIFY(frm.Pic(n)->isHidden());
-    QVERIFY(isBlank(frm.SPic().image(), ThumbnailSheet::background()));
+    QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(frm.frameGeometry().size(), QSize(320, frm.Toolbar1()->height() + 40));
 }
 
@@ -368,25 +381,24 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     m_sengen.AlbumShown = 1;
     m_sengen.SheetSaved = 1;
     m_sengen.ImgIdx = 12;
-    frm.Scr()->setValue(320);
+    frm.setScrollValue(320);
     const AlbumRec album = m_sengen.Album;
 
     QImage red(80, 80, QImage::Format_RGB32);
     red.fill(Qt::red);
-    frm.SPic().putThumbnail(7, red);
+    m_sheet.putThumbnail(7, red);
     for (QWidget *w : cellControls(frm, 3))
         w->show();
-    frm.img(3)->setPicture(red);
-    frm.Lab_Nam(3)->setText(QStringLiteral("d.bmp"));
-    frm.Lab_Siz(3)->setText(QStringLiteral(" 640 × 480"));
+    frm.setCellPicture(3, red);
+    frm.setCellCaptions(3, QStringLiteral("d.bmp"), QStringLiteral(" 640 × 480"));
     frm.setStatusText(QStringLiteral("12枚の画像取り込み終了"));
 
-    ClearAlbum(m_sengen, frm);
+    ClearAlbum(m_sengen, frm, m_sheet);
 
     QCOMPARE(frm.statusText(), QString());
     for (int n = 0; n < MainFrm::CellCount; ++n)
         QVERIFY(frm.Pic(n)->isHidden());
-    QVERIFY(isBlank(frm.SPic().image(), ThumbnailSheet::background()));
+    QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(m_sengen.ImgIdx, 0);
 
     // What lies inside the hidden frame stays as it was.
@@ -445,13 +457,14 @@ void TestMainFrm::doubleClickOnlyFromThumbnail()
     MainFrm &frm = *m_frm;
     QSignalSpy spy(&frm, &MainFrm::thumbnailDoubleClicked);
     for (int n : {0, 7}) {
-        for (QWidget *w : cellControls(frm, n))
+        const QList<QWidget *> controls = cellControls(frm, n);
+        for (QWidget *w : controls)
             w->show();
-        QTest::mouseDClick(frm.Pic(n), Qt::LeftButton, {}, QPoint(3, 95));
-        QTest::mouseDClick(frm.Lab_Nam(n), Qt::LeftButton);
-        QTest::mouseDClick(frm.Lab_Siz(n), Qt::LeftButton);
+        QTest::mouseDClick(controls[0], Qt::LeftButton, {}, QPoint(3, 95));
+        QTest::mouseDClick(controls[2], Qt::LeftButton);
+        QTest::mouseDClick(controls[3], Qt::LeftButton);
         QCOMPARE(spy.count(), 0);
-        QTest::mouseDClick(frm.img(n), Qt::LeftButton);
+        QTest::mouseDClick(controls[1], Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.takeFirst().at(0).toInt(), n);
     }

@@ -14,6 +14,7 @@ private slots:
     void startup_data();
     void startup();
     void content();
+    void cells();
     void albumLayout_data();
     void albumLayout();
 };
@@ -104,6 +105,18 @@ void TestMainLayout::content()
     // Left from the loaded width: MainPic's inner width 299 - 17; then narrowed to 15.
     QCOMPARE(c.scr, QRect(282, 28, 15, 50));
     QCOMPARE(c.scr.right() + 1, 299 - 17 + 15);
+}
+
+// The start-up places each frame from the one before; the ten land on a grid of 110 x 160.
+void TestMainLayout::cells()
+{
+    const int top = 28 + CellGap; // below a toolbar of 28
+    QRect frame(QPoint(CellLeft, top), CellFrameSize);
+    QCOMPARE(frame, QRect(30, 38, 100, 150));
+    for (int n = 1; n < 10; ++n) {
+        frame.moveTopLeft(nextCellPosition(n, frame, CellFrameSize.height()));
+        QCOMPARE(frame.topLeft(), QPoint(30 + 110 * (n % 5), top + 160 * (n / 5)));
+    }
 }
 
 void TestMainLayout::albumLayout_data()

@@ -6,6 +6,7 @@
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/dirlist.h"
 #include "files/ui/filelist.h"
+#include "imaging/thumbnailsheet.h"
 #include "window/mainfrm.h"
 
 // Qt
@@ -42,7 +43,7 @@ public:
         }
         QVERIFY(QDir::setCurrent(m_start));
         m_start = QDir::currentPath();
-        m_mainFrm = std::make_unique<vuk::MainFrm>(m_sengen);
+        m_mainFrm = std::make_unique<vuk::MainFrm>(m_sengen, m_sheet);
         m_controller = std::make_unique<vuk::DialogController>(m_sengen, *m_mainFrm);
         m_mainFrm->setDialogHost(m_controller.get());
         m_ready = true;
@@ -77,6 +78,7 @@ private:
     QTemporaryDir m_tmp;
     QString m_start;
     vuk::Sengen m_sengen;
+    vuk::ThumbnailSheet m_sheet;
     std::unique_ptr<vuk::MainFrm> m_mainFrm;
     std::unique_ptr<vuk::DialogController> m_controller;
     bool m_ready = false;

@@ -9,6 +9,7 @@
 #include "window/albumview.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
+#include "window/mainpictures.h"
 
 #include "dialogsandbox.h"
 
@@ -65,6 +66,7 @@ struct Program
 {
     QString previousFolder = QDir::currentPath();
     Sengen sengen;
+    MainPictures pictures;
     std::unique_ptr<MainFrm> frm;
     std::unique_ptr<AlbumView> view;
     std::unique_ptr<DialogController> dialogs;
@@ -74,11 +76,11 @@ struct Program
     {
         QDir::setCurrent(startFolder);
         sengen.MaxImages = 100;
-        frm = InitMain(sengen);
-        view = std::make_unique<AlbumView>(sengen, *frm);
+        frm = InitMain(sengen, pictures.SPic);
+        view = std::make_unique<AlbumView>(sengen, *frm, pictures.SPic);
         dialogs = std::make_unique<DialogController>(sengen, *frm);
         frm->setDialogHost(dialogs.get());
-        importJob = std::make_unique<ImportJob>(sengen, *frm, *view);
+        importJob = std::make_unique<ImportJob>(sengen, *frm, *view, pictures);
         installOkJobs(*dialogs, *importJob, frm.get());
     }
     ~Program()
@@ -147,7 +149,7 @@ void TestOkMessages::brokenFileInImport()
     QCOMPARE(p.sengen.Album.ImgCount, count);
     QCOMPARE(p.sengen.ScrollReady, 1);
     QCOMPARE(p.sengen.AlbumShown, 1);
-    QCOMPARE(p.frm->Scr()->value(), 0);
+    QCOMPARE(p.frm->scrollValue(), 0);
     QCOMPARE(p.frm->statusText(), QStringLiteral("%1枚の画像取り込み終了").arg(count));
     QVERIFY(!p.dialogs->dialog());
     QVERIFY(!p.frm->jobRunning());

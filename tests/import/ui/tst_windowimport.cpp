@@ -7,6 +7,7 @@
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
+#include "window/mainpictures.h"
 #include "window/thumbbox.h"
 
 #include <QClipboard>
@@ -55,6 +56,7 @@ void writeImages(const QString &dir, int count, int broken = -1)
 struct Program
 {
     Sengen sengen;
+    MainPictures pictures;
     std::unique_ptr<MainFrm> frm;
     std::unique_ptr<AlbumView> view;
     std::unique_ptr<CellScrolling> scrolling;
@@ -62,14 +64,14 @@ struct Program
     Program()
     {
         sengen.MaxImages = 100;
-        frm = InitMain(sengen);
-        view = std::make_unique<AlbumView>(sengen, *frm);
+        frm = InitMain(sengen, pictures.SPic);
+        view = std::make_unique<AlbumView>(sengen, *frm, pictures.SPic);
         scrolling = std::make_unique<CellScrolling>(*frm);
     }
 
     void import(const QString &folder, ImportJob::BadFile badFile = {})
     {
-        ImportJob job(sengen, *frm, *view);
+        ImportJob job(sengen, *frm, *view, pictures);
         if (badFile)
             job.setBadFileHandler(badFile);
         job.run(folder, listFolder(folder, QStringLiteral("*.bmp;*.jpg")).entries);
@@ -87,7 +89,7 @@ struct Program
     QColor cellColour(int n) const { return frm->img(n)->picture().pixelColor(5, 5); }
     QColor slotColour(int i) const
     {
-        return frm->SPic().image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
+        return pictures.SPic.image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
     }
 };
 
@@ -139,7 +141,7 @@ void TestWindowImport::fewImagesNeedNoShift()
     QFETCH(int, count);
     writeImages(m_dir->path(), count);
     Program p;
-    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
     QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
     p.import(m_dir->path());
 
@@ -176,7 +178,7 @@ void TestWindowImport::tenImagesShiftOnceAndRedraw()
 {
     writeImages(m_dir->path(), 10);
     Program p;
-    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
     p.import(m_dir->path());
 
     QCOMPARE(scrolled.count(), 2);
@@ -196,7 +198,7 @@ void TestWindowImport::hundredImagesShiftNineteenTimes()
 {
     writeImages(m_dir->path(), 100);
     Program p;
-    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
     p.import(m_dir->path());
 
     // Raised after images 9, 14, …, 94 (18 times) up to 2880; not after image 99.
@@ -242,7 +244,7 @@ void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
     Program p;
     p.import(m_dir->path());
 
-    p.frm->Scr()->setValue(640);
+    p.frm->setScrollValue(640);
     QCOMPARE(p.sengen.TopRow, 4);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2}));
     for (int n = 0; n < 3; ++n) {
@@ -250,11 +252,11 @@ void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
         QCOMPARE(p.cellColour(n), colourOf(20 + n));
         QCOMPARE(p.view->albumIndexOfCell(n), 20 + n);
     }
-    p.frm->Scr()->setValue(2880);
+    p.frm->setScrollValue(2880);
     QCOMPARE(p.sengen.TopRow, 18);
     QVERIFY(p.visibleCells().isEmpty());
     // Between two rows the row above is taken.
-    p.frm->Scr()->setValue(479);
+    p.frm->setScrollValue(479);
     QCOMPARE(p.sengen.TopRow, 2);
     QCOMPARE(p.frm->Lab_Nam(0)->text(), nameOf(10));
 }
@@ -264,11 +266,11 @@ void TestWindowImport::secondImportStartsAwayFromTop()
     writeImages(m_dir->path(), 23);
     Program p;
     p.import(m_dir->path());
-    p.frm->Scr()->setValue(320);
+    p.frm->setScrollValue(320);
 
     QTemporaryDir second;
     writeImages(second.path(), 12);
-    QSignalSpy scrolled(p.frm->Scr(), &QScrollBar::valueChanged);
+    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
     p.import(second.path());
     // Raised once from 320 after the tenth image, then back to the top.
     QCOMPARE(scrolled.count(), 2);
@@ -292,7 +294,7 @@ void TestWindowImport::newHidesEveryCellWhateverTheScrollBarDoes()
     p.frm->mnuNew_Click();
     QCOMPARE(p.sengen.Album.ImgCount, 12);
     for (int value : {160, 0, 320})
-        p.frm->Scr()->setValue(value);
+        p.frm->setScrollValue(value);
     QVERIFY(p.visibleCells().isEmpty());
 }
 
@@ -317,7 +319,7 @@ void TestWindowImport::brokenFileIsSkippedOrEndsTheImport()
     QCOMPARE(asked, QStringList{nameOf(3)});
     QCOMPARE(p.sengen.ScrollReady, 1);
     QCOMPARE(p.sengen.AlbumShown, 1);
-    QCOMPARE(p.frm->Scr()->value(), 0);
+    QCOMPARE(p.frm->scrollValue(), 0);
     if (skip) {
         // The fifth file takes the fourth place: record, sheet and cells agree.
         QCOMPARE(p.sengen.Album.ImgCount, 11);
@@ -355,8 +357,9 @@ void TestWindowImport::wheelAndKeysMoveTheScrollBar()
     writeImages(m_dir->path(), 23);
     Program p;
     p.import(m_dir->path());
-    QScrollBar *scr = p.frm->Scr();
-    QWidget *area = p.frm->MainPic();
+    const QScrollBar *scr = p.frm->Scr();
+    auto *area = p.frm->findChild<QWidget *>(QStringLiteral("MainPic"));
+    QVERIFY(area);
 
     const auto wheel = [area](int delta) {
         const QPointF at(area->width() / 2.0, area->height() - 5.0);
@@ -408,7 +411,7 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
     ::close(fd);
 
     Program p;
-    ImportJob job(p.sengen, *p.frm, *p.view);
+    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
     QStringList told;
     job.setUnnamableHandler([&](const QStringList &names) { told = names; });
     const FolderListing listing = listFolder(m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
