@@ -1,13 +1,5 @@
-#include "core/sengen.h"
-#include "files/ui/dialogcontroller.h"
-#include "files/ui/okmessages.h"
-#include "import/ui/importjob.h"
-#include "window/albumview.h"
+#include "app/program.h"
 #include "window/artwork.h"
-#include "window/cellscrolling.h"
-#include "window/mainbas.h"
-#include "window/mainfrm.h"
-#include "window/mainpictures.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -25,18 +17,6 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
 
-    vuk::Sengen sengen;
-    sengen.MaxImages = 100;
-    sengen.ScrollReady = 0;
-    vuk::MainPictures pictures;
-    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen, pictures.SPic);
-
-    vuk::AlbumView albumView(sengen, *frm, pictures.SPic);
-    vuk::CellScrolling scrolling(*frm);
-    vuk::DialogController dialog(sengen, *frm);
-    frm->setDialogHost(&dialog);
-    vuk::ImportJob importJob(sengen, *frm, albumView, pictures);
-    vuk::installOkJobs(dialog, importJob, frm.get());
-
+    vuk::Program program;
     return app.exec();
 }

@@ -2,14 +2,12 @@
 // ends when the completion text is shown. Prints the import's own time in milliseconds.
 // Run it on the offscreen platform: QT_QPA_PLATFORM=offscreen vukbench-windowimport DIR
 
+#include "app/program.h"
 #include "core/sengen.h"
 #include "import/albumbuilder.h"
 #include "import/folderlisting.h"
 #include "import/ui/importjob.h"
-#include "window/albumview.h"
-#include "window/mainbas.h"
 #include "window/mainfrm.h"
-#include "window/mainpictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,12 +24,10 @@ int main(int argc, char *argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
 
-    vuk::Sengen sengen;
-    sengen.MaxImages = 100;
-    vuk::MainPictures pictures;
-    std::unique_ptr<vuk::MainFrm> frm = vuk::InitMain(sengen, pictures.SPic);
-    vuk::AlbumView view(sengen, *frm, pictures.SPic);
-    vuk::ImportJob job(sengen, *frm, view, pictures);
+    vuk::Program program;
+    // Nobody answers a message box here: a file that cannot be read is skipped.
+    program.importJob().setBadFileHandler(
+        [](const QString &, const QString &) { return vuk::ImportJob::BadFileChoice::Skip; });
 
     int status = 0;
     QTimer::singleShot(0, [&] {
@@ -40,10 +36,10 @@ int main(int argc, char *argv[])
         // The dialog's file list as the OK command hands it over.
         const vuk::FolderListing listing =
             vuk::listFolder(folder, QLatin1String(vuk::ImportPatterns));
-        job.run(folder, listing.entries);
+        program.importJob().run(folder, listing.entries);
         std::printf("%lld ms, %s\n", static_cast<long long>(timer.elapsed()),
-                    qPrintable(frm->statusText()));
-        status = sengen.Album.ImgCount > 0 ? 0 : 1;
+                    qPrintable(program.mainFrm().statusText()));
+        status = program.sengen().Album.ImgCount > 0 ? 0 : 1;
         QCoreApplication::exit(status);
     });
     app.exec();

@@ -1,12 +1,7 @@
 #include "files/ui/okmessages.h"
 
 #include "files/recordlock.h"
-#include "files/ui/dialog.h"
-#include "files/ui/dialogcontroller.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/filelist.h"
 #include "files/ui/okerror.h"
-#include "import/ui/importjob.h"
 
 #include <QMessageBox>
 
@@ -51,25 +46,6 @@ void showOkError(QWidget *parent, const OkError &error)
         showFileInUse(parent);
     else
         askInvalidFile(parent, error.subject(), error.message());
-}
-
-void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *messageParent)
-{
-    importJob.setUnnamableHandler(
-        [messageParent](const QStringList &names) { showUnnamable(messageParent, names); });
-    importJob.setBadFileHandler([messageParent](const QString &name, const QString &reason) {
-        return askInvalidFile(messageParent, name, reason) ? ImportJob::BadFileChoice::Skip
-                                                           : ImportJob::BadFileChoice::Stop;
-    });
-    dialogs.setJob(1, [&importJob](DiaLog &dialog) {
-        // A copy: the dialog's lists must not change under the running import.
-        const QString folder = dialog.Dir1()->path();
-        const QList<FolderEntry> entries = dialog.File1()->entries();
-        const QList<QByteArray> unnamable = dialog.File1()->unnamable();
-        importJob.run(folder, entries, unnamable);
-    });
-    dialogs.setErrorHandler(
-        [messageParent](DiaLog &, const OkError &error) { showOkError(messageParent, error); });
 }
 
 } // namespace vuk

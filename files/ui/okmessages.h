@@ -7,8 +7,6 @@ class QWidget;
 
 namespace vuk {
 
-class DialogController;
-class ImportJob;
 class OkError;
 
 // The two messages of the dialog's OK command, standard message boxes without an icon,
@@ -27,9 +25,5 @@ void showUnnamable(QWidget *parent, const QStringList &names);
 
 // Shows the message that `error` calls for.
 void showOkError(QWidget *parent, const OkError &error);
-
-// Registers the jobs of the OK command that exist and their error messages, as the
-// program runs them: folder import in mode 1.
-void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *messageParent);
 
 } // namespace vuk

@@ -1,17 +1,12 @@
+#include "app/program.h"
 #include "core/sengen.h"
 #include "files/recordlock.h"
 #include "files/ui/dialog.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/okerror.h"
-#include "files/ui/okmessages.h"
-#include "import/ui/importjob.h"
+#include "tests/files/ui/dialogsandbox.h"
 #include "tests/support/importfixtures.h"
-#include "window/albumview.h"
-#include "window/mainbas.h"
 #include "window/mainfrm.h"
-#include "window/mainpictures.h"
-
-#include "dialogsandbox.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -62,32 +57,17 @@ private:
 };
 
 // The program as its entry wires it, started in a folder of its own.
-struct Program
+struct StartedProgram
 {
-    QString previousFolder = QDir::currentPath();
-    Sengen sengen;
-    MainPictures pictures;
-    std::unique_ptr<MainFrm> frm;
-    std::unique_ptr<AlbumView> view;
-    std::unique_ptr<DialogController> dialogs;
-    std::unique_ptr<ImportJob> importJob;
+    explicit StartedProgram(const QString &startFolder)
+        : previousFolder(QDir::currentPath()), entered(QDir::setCurrent(startFolder))
+    {
+    }
+    ~StartedProgram() { QDir::setCurrent(previousFolder); }
 
-    explicit Program(const QString &startFolder)
-    {
-        QDir::setCurrent(startFolder);
-        sengen.MaxImages = 100;
-        frm = InitMain(sengen, pictures.SPic);
-        view = std::make_unique<AlbumView>(sengen, *frm, pictures.SPic);
-        dialogs = std::make_unique<DialogController>(sengen, *frm);
-        frm->setDialogHost(dialogs.get());
-        importJob = std::make_unique<ImportJob>(sengen, *frm, *view, pictures);
-        installOkJobs(*dialogs, *importJob, frm.get());
-    }
-    ~Program()
-    {
-        frm->setDialogHost(nullptr);
-        QDir::setCurrent(previousFolder);
-    }
+    QString previousFolder;
+    bool entered;
+    Program program;
 };
 
 void writeImages(const QString &dir, int count, int broken)
@@ -128,9 +108,10 @@ void TestOkMessages::brokenFileInImport()
     QVERIFY(QDir().mkpath(photos));
     writeImages(photos, 12, 3);
 
-    Program p(start);
-    p.frm->menuAction("mnuDirSel")->trigger();
-    DiaLog *dialog = p.dialogs->dialog();
+    StartedProgram started(start);
+    Program &p = started.program;
+    p.mainFrm().menuAction("mnuDirSel")->trigger();
+    DiaLog *dialog = p.dialogs().dialog();
     QVERIFY(dialog);
     QVERIFY(enterFolder(dialog, QDir(photos).canonicalPath()));
     QVERIFY(dialog->com_OK()->isEnabled());
@@ -146,14 +127,14 @@ void TestOkMessages::brokenFileInImport()
     QCOMPARE(box.icon, QMessageBox::NoIcon);
 
     // The program goes on with the album built so far, the dialog gone.
-    QCOMPARE(p.sengen.Album.ImgCount, count);
-    QCOMPARE(p.sengen.ScrollReady, 1);
-    QCOMPARE(p.sengen.AlbumShown, 1);
-    QCOMPARE(p.frm->scrollValue(), 0);
-    QCOMPARE(p.frm->statusText(), QStringLiteral("%1枚の画像取り込み終了").arg(count));
-    QVERIFY(!p.dialogs->dialog());
-    QVERIFY(!p.frm->jobRunning());
-    QCOMPARE(p.frm->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(p.sengen().Album.ImgCount, count);
+    QCOMPARE(p.sengen().ScrollReady, 1);
+    QCOMPARE(p.sengen().AlbumShown, 1);
+    QCOMPARE(p.mainFrm().scrollValue(), 0);
+    QCOMPARE(p.mainFrm().statusText(), QStringLiteral("%1枚の画像取り込み終了").arg(count));
+    QVERIFY(!p.dialogs().dialog());
+    QVERIFY(!p.mainFrm().jobRunning());
+    QCOMPARE(p.mainFrm().cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
@@ -163,15 +144,16 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     RecordLock other;
     QVERIFY(other.acquire(album, true, true));
 
-    Program p(tmp.path());
+    StartedProgram started(tmp.path());
+    Program &p = started.program;
     // A job that, like a save, takes the record file's lock first.
-    p.dialogs->setJob(2, [&album](DiaLog &) {
+    p.dialogs().setJob(2, [&album](DiaLog &) {
         RecordLock lock;
         if (!lock.acquire(album, true, true))
             throw OkError(album, lock.error(), lock.errorNumber());
     });
-    p.frm->menuAction("mnuSave")->trigger();
-    DiaLog *dialog = p.dialogs->dialog();
+    p.mainFrm().menuAction("mnuSave")->trigger();
+    DiaLog *dialog = p.dialogs().dialog();
     QVERIFY(dialog);
     dialog->Text1()->setText(QStringLiteral("trip"));
     dialog->com_OK()->setEnabled(true);
@@ -186,11 +168,11 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
 
     // Unloaded and the pointer back, so the next command opens the dialog again.
-    QVERIFY(!p.dialogs->dialog());
-    QCOMPARE(p.frm->cursor().shape(), Qt::ArrowCursor);
-    p.frm->menuAction("mnuSave")->trigger();
-    QVERIFY(p.dialogs->dialog());
-    QVERIFY(p.dialogs->dialog()->isVisible());
+    QVERIFY(!p.dialogs().dialog());
+    QCOMPARE(p.mainFrm().cursor().shape(), Qt::ArrowCursor);
+    p.mainFrm().menuAction("mnuSave")->trigger();
+    QVERIFY(p.dialogs().dialog());
+    QVERIFY(p.dialogs().dialog()->isVisible());
 }
 
 QTEST_MAIN(TestOkMessages)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/sengen.h"
+#include "window/mainpictures.h"
+
+#include <memory>
+
+namespace vuk {
+
+class AlbumView;
+class CellScrolling;
+class DialogController;
+class ImportJob;
+class MainFrm;
+
+// The program's run-time objects, made and wired as the program runs them: the shared
+// state, the pictures beside the main window, the main window after its start-up, the album
+// view and scrolling, the file dialog with the OK command's jobs, and the folder import.
+// main() makes one and runs the event loop; tests and benchmarks make one to drive the
+// whole program. GUI thread only.
+class Program
+{
+public:
+    Program();
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    Sengen &sengen() { return m_sengen; }
+    MainPictures &pictures() { return m_pictures; }
+    MainFrm &mainFrm() { return *m_frm; }
+    AlbumView &albumView() { return *m_albumView; }
+    DialogController &dialogs() { return *m_dialogs; }
+    ImportJob &importJob() { return *m_importJob; }
+
+private:
+    Sengen m_sengen;
+    MainPictures m_pictures;
+    std::unique_ptr<MainFrm> m_frm;
+    std::unique_ptr<AlbumView> m_albumView;
+    std::unique_ptr<CellScrolling> m_scrolling;
+    std::unique_ptr<DialogController> m_dialogs;
+    std::unique_ptr<ImportJob> m_importJob;
+};
+
+} // namespace vuk
