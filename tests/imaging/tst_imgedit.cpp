@@ -3,8 +3,9 @@
 #include "tests/support/bmpfixtures.h"
 
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
+
+#include <future>
 
 using namespace vuk;
 using namespace vuk::bmpfixtures;
@@ -123,7 +124,8 @@ void TestImgEdit::handOverFromWorkerThread()
 {
     const QByteArray path = write("w.bmp", pattern(QSize(640, 480)));
     const QSize box(80, 80);
-    const ImageLoad load = QtConcurrent::run([&] { return loadImage(path, box); }).result();
+    const ImageLoad load =
+        std::async(std::launch::async, [&] { return loadImage(path, box); }).get();
 
     ImgEdit handed(box), direct(box);
     QVERIFY(handed.setLoaded(load, path));

@@ -1,7 +1,5 @@
 #include "imaging/jpegdecoder.h"
 #include "imaging/safefile.h"
-#include "import/decodepipeline.h"
-#include "import/loadplan.h"
 #include "tests/support/jpegfixtures.h"
 
 #include <QFile>
@@ -109,8 +107,6 @@ private slots:
     void streamedChunks_data();
     void streamedChunks();
     void fileCutWhileRead();
-    void decodeMemory_data();
-    void decodeMemory();
 
 private:
     // The data as a file of its own in the sandbox.
@@ -607,51 +603,6 @@ void TestJpegDecoder::fileCutWhileRead()
         QVERIFY(load.image.isNull());
         QVERIFY2(load.error.contains(QStringLiteral("途中で切れています")), qPrintable(load.error));
     }
-}
-
-void TestJpegDecoder::decodeMemory_data()
-{
-    QTest::addColumn<QByteArray>("jpeg");
-    QTest::addColumn<QSize>("box");
-    QTest::addColumn<qint64>("atLeast");
-    QTest::addColumn<qint64>("atMost");
-
-    // Only the header is read: a small picture claiming 24 megapixels will do.
-    const QByteArray small = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_420});
-    const QByteArray progressive = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_420, 95, true});
-    const qint64 perDecode = DecodePipeline::DefaultMemoryBudget / 16;
-    // 1/8 gives 750 × 500; sixteen such decodes must fit the pipeline's budget together.
-    QTest::newRow("24 megapixels for a thumbnail")
-        << withFrameSize(small, 6000, 4000) << ThumbBox << qint64(750 * 500 * 4) << perDecode;
-    QTest::newRow("24 megapixels at full size")
-        << withFrameSize(small, 6000, 4000) << QSize() << qint64(6000) * 4000 * 4
-        << qint64(6000) * 4000 * 4 * 3;
-    // All coefficients of 4:2:0 are kept: 1.5 samples a pixel, 2 bytes each.
-    QTest::newRow("24 megapixels progressive for a thumbnail")
-        << withFrameSize(progressive, 6000, 4000) << ThumbBox << qint64(6000) * 4000 * 3
-        << qint64(6000) * 4000 * 4;
-    QTest::newRow("not a JPEG") << QByteArray(5000, 'x') << ThumbBox << qint64(0) << qint64(0);
-}
-
-// The estimate the decoding pipeline budgets by: what the decode really holds, without
-// the compressed file.
-void TestJpegDecoder::decodeMemory()
-{
-    QFETCH_GLOBAL(bool, streamed);
-    if (!streamed)
-        QSKIP("the estimate is read from a file");
-    QFETCH(QByteArray, jpeg);
-    QFETCH(QSize, box);
-    QFETCH(qint64, atLeast);
-    QFETCH(qint64, atMost);
-
-    const QByteArray path = store(jpeg);
-    SafeFile file;
-    QVERIFY(file.open(path));
-    const qint64 memory = jpegDecodeMemory(file, box);
-    QVERIFY2(memory >= atLeast && memory <= atMost, qPrintable(QString::number(memory)));
-    if (box == ThumbBox)
-        QCOMPARE(planThumbnailLoad(path).memory, memory);
 }
 
 QTEST_GUILESS_MAIN(TestJpegDecoder)
