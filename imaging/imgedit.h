@@ -14,9 +14,9 @@ namespace vuk {
 
 // Our imaging control, a plain object without a window: it holds one image file, fits it
 // to the control's size and renders it at that scale. The operations keep the names the
-// callers were written against (ImageFile, FitImage, ShowImage, ...). What used to go
-// through a work bitmap and the clipboard stays in memory: shownImage() is the image as
-// shown, shownRegion() a square of it. One thread at a time; any thread.
+// callers were written against (ImageFile, FitImage, ShowImage, ...). The rendering stays
+// in memory, with no work file and no clipboard: shownImage() is the image as shown,
+// shownRegion() a square of it. One thread at a time; any thread.
 class ImgEdit
 {
 public:

@@ -9,7 +9,8 @@ QPoint ThumbnailSheet::slotOrigin(int index)
     return {SlotSize * (index % Columns), SlotSize * (index / Columns)};
 }
 
-// The sheet's background is the window colour of the original design, white.
+// White: what a blank slot, and the part of a slot beyond a smaller thumbnail, shows in the
+// sheet file and in a cell drawn from the sheet.
 QColor ThumbnailSheet::background()
 {
     return QColor(255, 255, 255);

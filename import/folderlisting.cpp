@@ -60,8 +60,8 @@ public:
         }
     }
 
-    // The original saw "photo.jpeg" also under a short name ending ".jpg", so "*.jpg"
-    // took it; no other extension gets such an alias.
+    // "*.jpg" also takes "photo.jpeg", the same format under its longer extension; no
+    // other extension gets such an alias.
     bool matches(const QString &name) const
     {
         const QString folded = name.toCaseFolded();

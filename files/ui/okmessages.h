@@ -10,8 +10,7 @@ namespace vuk {
 class OkError;
 
 // The two messages of the dialog's OK command, standard message boxes without an icon,
-// titled "ｴﾗｰ". The program goes on after either (the original ended after the second,
-// losing the album the user had built).
+// titled "ｴﾗｰ". The program goes on after either, and the album built so far stays.
 
 // "ｴﾗｰNo55", OK only: the album file is in use by another VukImg.
 void showFileInUse(QWidget *parent);

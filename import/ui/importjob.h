@@ -17,8 +17,8 @@ struct Sengen;
 
 // The folder import into the main window: the job of the dialog's OK command in import
 // mode. Images decode on worker threads, a bounded window ahead; the loop takes them in
-// list order and shows each as the original one-image-at-a-time import did: progress
-// text, record, thumbnail into the cell and the sheet, captions, band shift, one yield.
+// list order and shows them one at a time, each with its progress text, record entry,
+// thumbnail in the cell and the sheet, captions, band shift and one yield.
 // GUI thread only.
 class ImportJob
 {
