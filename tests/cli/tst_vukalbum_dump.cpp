@@ -53,6 +53,13 @@ void compareDump(const QByteArray &json, const AlbumRec &album)
     }
 }
 
+// Bytes of one count-and-text field of a record.
+QByteArray field(const QByteArray &bytes)
+{
+    const char count[2] = {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+    return QByteArray(count, 2) + bytes;
+}
+
 } // namespace
 
 class TestVukalbumDump : public QObject
@@ -65,6 +72,7 @@ private slots:
 
     void printsOneImageExample();
     void printsEveryEntryWithText();
+    void printsRecordStringsAsWritten();
     void failsOnFileThatIsNoAlbum_data();
     void failsOnFileThatIsNoAlbum();
     void refusesWrongUsage_data();
@@ -119,6 +127,46 @@ void TestVukalbumDump::printsEveryEntryWithText()
     const Run run = runDump({path});
     QCOMPARE(run.exitCode, 0);
 
+    compareDump(run.out, album);
+}
+
+// Names spelled in the record's bytes by hand: code page 932 that is also valid UTF-8, and
+// UTF-8 behind its mark.
+void TestVukalbumDump::printsRecordStringsAsWritten()
+{
+    const QList<std::pair<QByteArray, QString>> names = {
+        {"\xc3\xb1.bmp", QStringLiteral("ﾃｱ.bmp")},
+        {"\xc3\xbd.jpg", QStringLiteral("ﾃｽ.jpg")},
+        {"\xd2\xb0\xd9\x8e\xca\x90\x5e.bmp", QStringLiteral("ﾒｰﾙ写真.bmp")},
+        {"\xc8\xba.jpg", QStringLiteral("ﾈｺ.jpg")},
+        {"\xef\xbb\xbf"
+         "caf\xc3\xa9.jpg",
+         QStringLiteral("café.jpg")},
+        {"\xef\xbb\xbf\xf0\x9f\x98\x80.jpg", QStringLiteral("\U0001F600.jpg")},
+        {"\xef\xbb\xbf\xec\x82\xac\xec\xa7\x84.jpg", QStringLiteral("사진.jpg")},
+    };
+    const QByteArray mark("\xef\xbb\xbf");
+    AlbumRec album;
+    QByteArray names100;
+    QByteArray paths100;
+    for (int i = 0; i < 100; ++i) {
+        if (i >= names.size()) {
+            names100 += field({});
+            paths100 += field({});
+            continue;
+        }
+        const auto &[bytes, name] = names[i];
+        const bool marked = bytes.startsWith(mark);
+        names100 += field(bytes);
+        // The folder of a path is in the same encoding as its name: ﾃｱ or ñ.
+        paths100 += field(marked ? mark + "/\xc3\xb1/" + bytes.mid(3) : "D:\\\xc3\xb1\\" + bytes);
+        album.FileName[i] = name;
+        album.FilePath[i] = (marked ? QStringLiteral("/ñ/") : QStringLiteral("D:\\ﾃｱ\\")) + name;
+    }
+    const QByteArray record = names100 + QByteArray(400, '\0') + paths100 + QByteArray(2, '\0');
+
+    const Run run = runDump({writeFile(QStringLiteral("names.tp"), record)});
+    QCOMPARE(run.exitCode, 0);
     compareDump(run.out, album);
 }
 
