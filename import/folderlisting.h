@@ -32,6 +32,10 @@ struct FolderListing
 // that names which are not UTF-8 are kept: such a name is shown decoded as code page 932
 // and opened by its bytes (joinNativePath).
 FolderListing listFolder(const QString &folder, const QString &patterns);
+// The same for the folder whose path is the bytes `folder`, which need not be UTF-8;
+// `folderText` names it in the error.
+FolderListing listFolder(const QByteArray &folder, const QString &folderText,
+                         const QString &patterns);
 
 // Natural order without regard to case: "img2" before "img10", "IMG3" between them. Names
 // equal but for case or leading zeros ("img02", "img2") are ordered by their exact text,
