@@ -149,7 +149,8 @@ void TestVukalbumDump::printsEveryEntryWithText()
     const QString path = writeFile(QStringLiteral("full.tp"), encodeAlbum(album).bytes);
     const Run run = runDump({path});
     QCOMPARE(run.exitCode, 0);
-    const QByteArray escaped = "\"\\\"引用\\\"\\\\\\t\\u0001\\u001b[31m\\u007f\\u0085\\u202egpj.jpg\"";
+    const QByteArray escaped =
+        "\"\\\"引用\\\"\\\\\\t\\u0001\\u001b[31m\\u007f\\u0085\\u202egpj.jpg\"";
     QVERIFY2(run.out.contains(escaped), run.out.constData());
 
     compareDump(run.out, album);
