@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 // Local
+#include "core/displayname.h"
 #include "files/albumfile.h"
 
 // Qt
@@ -13,36 +14,38 @@ namespace vuk::cli {
 
 namespace {
 
-// QJsonObject would sort the keys; the dump keeps the record's own order.
+// QJsonObject would sort the keys; the dump keeps the record's own order. What a terminal
+// would act on is escaped too, as JSON allows, so that a dump shown on one is safe.
 void appendJsonString(QByteArray &out, const QString &text)
 {
-    out.append('"');
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out.append("\\\"");
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            escaped += QStringLiteral("\\\"");
             break;
-        case '\\':
-            out.append("\\\\");
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
             break;
-        case '\n':
-            out.append("\\n");
+        case u'\n':
+            escaped += QStringLiteral("\\n");
             break;
-        case '\r':
-            out.append("\\r");
+        case u'\r':
+            escaped += QStringLiteral("\\r");
             break;
-        case '\t':
-            out.append("\\t");
+        case u'\t':
+            escaped += QStringLiteral("\\t");
             break;
         default:
-            if (byte < 0x20)
-                out.append(QByteArray("\\u00") +
-                           QByteArray::number(byte, 16).rightJustified(2, '0'));
+            if (isTerminalControl(c.unicode()))
+                escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
-                out.append(c);
+                escaped += c;
         }
     }
+    out.append('"');
+    out.append(escaped.toUtf8());
     out.append('"');
 }
 
@@ -69,14 +72,16 @@ void printError(const QString &message)
 
 } // namespace
 
-int runDump(const QStringList &args)
+int runDump(const QList<QByteArray> &args)
 {
     if (args.size() != 1) {
         std::fputs("usage: vukalbum dump FILE.tp\n", stderr);
         return 2;
     }
     AlbumRec album;
-    if (const QString error = readAlbumFile(args.first(), album); !error.isEmpty()) {
+    // The message names the file in its form for the terminal and is printed as it is.
+    const QByteArray &path = args.first();
+    if (const QString error = readAlbumFile(path, terminalName(path), album); !error.isEmpty()) {
         printError(error);
         return 1;
     }

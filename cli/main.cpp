@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -20,21 +19,24 @@ const char *const usage =
 
 int main(int argc, char *argv[])
 {
+    // The arguments' own bytes, taken before QCoreApplication sees them: its decoded
+    // arguments turn bytes that are not UTF-8 into U+FFFD, which names another file.
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QByteArray(argv[i]));
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         std::fputs(usage, stderr);
         return 2;
     }
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-        command == QLatin1String("help")) {
+    const QByteArray command = args.takeFirst();
+    if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
         return 0;
     }
-    if (command == QLatin1String("dump"))
+    if (command == "dump")
         return vuk::cli::runDump(args);
-    if (command == QLatin1String("make"))
+    if (command == "make")
         return vuk::cli::runMake(args);
     std::fputs(usage, stderr);
     return 2;

@@ -3,12 +3,19 @@
 // Local
 #include "cli/progressbar.h"
 #include "core/albumcodec.h"
+#include "core/displayname.h"
+#include "core/systemerror.h"
 #include "files/sheetfile.h"
 #include "files/stagedfiles.h"
 #include "import/albumbuilder.h"
 
+// Qt
+#include <QFile>
+
 // std
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 // System
 #include <malloc.h>
@@ -28,30 +35,31 @@ const char *const makeUsage =
 struct MakeArgs
 {
     int jobs = 0;
-    QString imageFolder;
-    QString albumFolder;
-    QString albumName;
+    QByteArray imageFolder;
+    QByteArray album; // as given: ALBUM_FOLDER/NAME
+    QByteArray albumFolder;
+    QByteArray albumName;
 };
 
 // False on wrong usage.
-bool parseArgs(const QStringList &args, MakeArgs &out)
+bool parseArgs(const QList<QByteArray> &args, MakeArgs &out)
 {
-    QStringList positional;
+    QList<QByteArray> positional;
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        QString jobs;
-        if (options && arg == QLatin1String("--")) {
+        const QByteArray &arg = args[i];
+        QByteArray jobs;
+        if (options && arg == "--") {
             options = false;
             continue;
         }
-        if (options && arg == QLatin1String("--jobs")) {
+        if (options && arg == "--jobs") {
             if (++i == args.size())
                 return false;
             jobs = args[i];
-        } else if (options && arg.startsWith(QLatin1String("--jobs="))) {
+        } else if (options && arg.startsWith("--jobs=")) {
             jobs = arg.mid(7);
-        } else if (options && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+        } else if (options && arg.startsWith('-') && arg.size() > 1) {
             return false;
         } else {
             positional.append(arg);
@@ -65,25 +73,45 @@ bool parseArgs(const QStringList &args, MakeArgs &out)
     if (positional.size() != 2 || positional[0].isEmpty())
         return false;
     out.imageFolder = positional[0];
-    const QString &album = positional[1];
-    const qsizetype slash = album.lastIndexOf(QLatin1Char('/'));
-    out.albumFolder = slash < 0    ? QStringLiteral(".")
-                      : slash == 0 ? QStringLiteral("/")
-                                   : album.left(slash);
-    out.albumName = album.mid(slash + 1);
-    if (out.albumName.endsWith(QLatin1String(".tp"), Qt::CaseInsensitive))
+    out.album = positional[1];
+    const qsizetype slash = out.album.lastIndexOf('/');
+    out.albumFolder = slash < 0    ? QByteArray(".")
+                      : slash == 0 ? QByteArray("/")
+                                   : out.album.left(slash);
+    out.albumName = out.album.mid(slash + 1);
+    if (out.albumName.toLower().endsWith(".tp"))
         out.albumName.chop(3);
     return !out.albumName.isEmpty();
 }
 
+// Every line said is safe for a terminal already: names the command puts in go through
+// terminalName, and messages of the libraries, which hold names as text, through
+// terminalText.
 void say(const QString &line)
 {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
+// The folder's real path (symbolic links, "." and ".." resolved on the disk, no trailing
+// slash), so that the album names the folder that was read from wherever it is opened. A
+// path cleaned as text would not: with `link` pointing into another tree, "link/../imgs"
+// reads one folder and names another. Empty, with the reason said, when there is none.
+QByteArray realFolder(const QByteArray &folder)
+{
+    char *resolved = ::realpath(folder.constData(), nullptr);
+    if (!resolved) {
+        say(QStringLiteral("画像のフォルダ「%1」を開けません。%2。")
+                .arg(terminalName(folder), systemErrorReason(errno)));
+        return {};
+    }
+    const QByteArray path(resolved);
+    std::free(resolved);
+    return path;
+}
+
 } // namespace
 
-int runMake(const QStringList &args)
+int runMake(const QList<QByteArray> &args)
 {
     // A BMP decode reads its file whole, and every decode makes a picture of megabytes. With
     // a fixed threshold glibc maps such buffers afresh and hands them back when freed; its
@@ -95,9 +123,28 @@ int runMake(const QStringList &args)
         std::fputs(makeUsage, stderr);
         return 2;
     }
+    // The album's files are written by names held as text, which give back only UTF-8 bytes;
+    // any other name would be written as another one.
+    const QString albumFolder = QFile::decodeName(make.albumFolder);
+    const QString albumName = QFile::decodeName(make.albumName);
+    if (QFile::encodeName(albumFolder) != make.albumFolder ||
+        QFile::encodeName(albumName) != make.albumName) {
+        say(QStringLiteral("アルバム「%1」を書き込めません。名前が UTF-8 ではありません。")
+                .arg(terminalName(make.album)));
+        return 1;
+    }
     // Checked first so that a folder that cannot take the album costs no decoding.
-    if (const QString problem = albumFolderProblem(make.albumFolder); !problem.isEmpty()) {
-        say(problem);
+    if (const QString problem = albumFolderProblem(albumFolder); !problem.isEmpty()) {
+        say(terminalText(problem));
+        return 1;
+    }
+    const QByteArray imageFolder = realFolder(make.imageFolder);
+    if (imageFolder.isEmpty())
+        return 1;
+    const std::optional<QString> imageFolderText = decodePath(imageFolder);
+    if (!imageFolderText) {
+        say(QStringLiteral("フォルダ「%1」の名前は文字に直せないため、アルバムに記録できません。")
+                .arg(terminalName(imageFolder)));
         return 1;
     }
 
@@ -106,36 +153,38 @@ int runMake(const QStringList &args)
     ProgressBar progress(stderr);
     AlbumBuilder builder(album, sheet);
     builder.setJobs(make.jobs);
-    builder.setProgress(
-        [&](int done, int total, const QString &name) { progress.update(done, total, name); });
-    builder.setSkipped([&](const SkippedFile &file) {
-        progress.message(QStringLiteral("スキップ: %1: %2").arg(file.name, file.reason));
+    builder.setProgress([&](int done, int total, const QString &name) {
+        progress.update(done, total, terminalText(name));
     });
-    const BuildResult built = builder.build(make.imageFolder);
+    builder.setSkipped([&](const SkippedFile &file) {
+        progress.message(QStringLiteral("スキップ: %1: %2")
+                             .arg(terminalName(file.nativeName), terminalText(file.reason)));
+    });
+    const BuildResult built = builder.build(imageFolder, *imageFolderText);
     progress.finish();
     if (!built.ok()) {
-        say(built.error);
+        say(terminalText(built.error));
         return 1;
     }
     if (built.imported == 0) {
         say(QStringLiteral("「%1」に取り込める画像がないため、アルバムは作りませんでした。")
-                .arg(make.imageFolder));
+                .arg(terminalName(make.imageFolder)));
         return 1;
     }
 
     const EncodedAlbum record = encodeAlbum(album);
     if (!record.ok()) {
-        say(record.error);
+        say(terminalText(record.error));
         return 1;
     }
-    StagedFiles files(make.albumFolder);
-    QString error = files.stage(make.albumName + QStringLiteral(".tp"), record.bytes);
+    StagedFiles files(albumFolder);
+    QString error = files.stage(albumName + QStringLiteral(".tp"), record.bytes);
     if (error.isEmpty())
-        error = files.stage(make.albumName + QStringLiteral(".bmp"), encodeSheetBmp(sheet.image()));
+        error = files.stage(albumName + QStringLiteral(".bmp"), encodeSheetBmp(sheet.image()));
     if (error.isEmpty())
         error = files.commit();
     if (!error.isEmpty()) {
-        say(error);
+        say(terminalText(error));
         return 1;
     }
     say(QStringLiteral("%1枚の画像取り込み終了").arg(built.imported));

@@ -11,7 +11,12 @@ QString joinPath(const QString &folder, const QString &name)
 
 QByteArray joinNativePath(const QString &folder, const QByteArray &nativeName)
 {
-    return QFile::encodeName(folder) + '/' + nativeName;
+    return joinNativePath(QFile::encodeName(folder), nativeName);
+}
+
+QByteArray joinNativePath(const QByteArray &folder, const QByteArray &nativeName)
+{
+    return folder + '/' + nativeName;
 }
 
 } // namespace vuk

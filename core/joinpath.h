@@ -12,5 +12,7 @@ QString joinPath(const QString &folder, const QString &name);
 // The same join on the bytes that open the file: the folder encoded for the file system
 // and the entry's own name bytes (FolderEntry::nativeName), which need not be UTF-8.
 QByteArray joinNativePath(const QString &folder, const QByteArray &nativeName);
+// The same join where the folder too is given by its bytes.
+QByteArray joinNativePath(const QByteArray &folder, const QByteArray &nativeName);
 
 } // namespace vuk

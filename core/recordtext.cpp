@@ -6,24 +6,33 @@
 
 namespace vuk {
 
+namespace {
+
+constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
+
+} // namespace
+
 std::optional<QByteArray> encodeRecordText(const QString &text)
 {
     if (std::optional<QByteArray> cp932 = encodeCp932(text))
         return cp932;
+    // toUtf8 replaces lone surrogates; reading back strictly also keeps a leading U+FEFF,
+    // which QString::fromUtf8 would drop.
     const QByteArray utf8 = text.toUtf8();
-    if (QString::fromUtf8(utf8) != text)
+    if (decodeUtf8Strict(utf8) != text)
         return std::nullopt;
-    return utf8;
+    return Utf8Mark.toByteArray() + utf8;
 }
 
 std::optional<QString> decodeRecordText(const QByteArray &bytes)
 {
-    const std::optional<QString> utf8 = decodeUtf8Strict(bytes);
-    if (utf8 && !encodeCp932(*utf8))
-        return utf8;
+    // The mark is stripped here rather than by the decoder, so that a text that itself
+    // begins with U+FEFF keeps it.
+    if (bytes.startsWith(Utf8Mark))
+        return decodeUtf8Strict(bytes.sliced(Utf8Mark.size()));
     if (std::optional<QString> cp932 = decodeCp932(bytes))
         return cp932;
-    return utf8;
+    return decodeUtf8Strict(bytes);
 }
 
 } // namespace vuk

@@ -10,13 +10,15 @@
 namespace vuk {
 
 // One string of the album record as its bytes. Code page 932 wherever it holds the text,
-// which is what Japanese systems wrote; otherwise UTF-8, the only lossless form left
-// (café.jpg, emoji). Nothing when the text is not valid UTF-16 (a lone surrogate).
+// which is what Japanese systems wrote; otherwise the mark EF BB BF and the text in UTF-8
+// (café.jpg, emoji). 0xEF leads no character of code page 932, so the mark tells the two
+// apart even where the same bytes are valid in both (ﾃｱ is C3 B1, "ñ" in UTF-8). Nothing
+// when the text is not valid UTF-16 (a lone surrogate).
 std::optional<QByteArray> encodeRecordText(const QString &text);
 
-// Bytes that are valid UTF-8 and hold a character code page 932 lacks are UTF-8; all other
-// bytes are code page 932, and UTF-8 again only when they are not valid code page 932.
-// Nothing when the bytes are neither.
+// Bytes that begin with the mark are the UTF-8 after it, strictly; all other bytes are code
+// page 932, and UTF-8 only when they are not valid code page 932. Nothing when the bytes
+// are none of these.
 std::optional<QString> decodeRecordText(const QByteArray &bytes);
 
 } // namespace vuk

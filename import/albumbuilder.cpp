@@ -1,33 +1,19 @@
 #include "import/albumbuilder.h"
 
 // Local
+#include "core/displayname.h"
 #include "core/joinpath.h"
 #include "import/decodepipeline.h"
 
+// Qt
+#include <QFile>
+
 namespace vuk {
 
-namespace {
-
-// A name that no encoding gives back, shown unambiguously: bytes past ASCII as \xNN.
-QString escapedName(const QByteArray &bytes)
+ImportList importList(const QByteArray &folder, const QString &folderText, int limit)
 {
-    QString name;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f)
-            name += QChar(byte);
-        else
-            name += QStringLiteral("\\x%1").arg(byte, 2, 16, QChar(u'0'));
-    }
-    return name;
-}
-
-} // namespace
-
-ImportList importList(const QString &folder, int limit)
-{
-    FolderListing listing = listFolder(folder, QString::fromLatin1(ImportPatterns));
-    ImportList list{folder, std::move(listing.entries), std::move(listing.unnamable),
+    FolderListing listing = listFolder(folder, folderText, QString::fromLatin1(ImportPatterns));
+    ImportList list{folderText, std::move(listing.entries), std::move(listing.unnamable),
                     std::move(listing.error)};
     if (list.entries.size() > limit)
         list.entries.resize(limit);
@@ -55,19 +41,26 @@ AlbumBuilder::AlbumBuilder(AlbumRec &album, ThumbnailSheet &sheet) : m_album(alb
 
 BuildResult AlbumBuilder::build(const QString &folder)
 {
+    return build(QFile::encodeName(folder), folder);
+}
+
+BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderText)
+{
     BuildResult result;
-    const ImportList list = importList(folder);
+    const ImportList list = importList(folder, folderText);
     if (!list.ok()) {
         result.error = list.error;
         return result;
     }
-    const auto skip = [&](const QString &name, const QString &reason) {
-        result.skipped.append({name, reason});
+    const auto skip = [&](const QString &name, const QByteArray &nativeName,
+                          const QString &reason) {
+        result.skipped.append({name, nativeName, reason});
         if (m_skipped)
             m_skipped(result.skipped.last());
     };
     for (const QByteArray &bytes : list.unnamable)
-        skip(escapedName(bytes), QStringLiteral("ファイル名を文字に直せないため取り込めません"));
+        skip(escapedName(bytes), bytes,
+             QStringLiteral("ファイル名を文字に直せないため取り込めません"));
 
     QList<QByteArray> paths;
     paths.reserve(list.entries.size());
@@ -81,11 +74,11 @@ BuildResult AlbumBuilder::build(const QString &folder)
         if (m_progress)
             m_progress(i, total, name);
         const ImageLoad load = pipeline.take(i);
-        QString reason = load.ok()
-                             ? fillRecord(m_album, result.imported, folder, name, load.pixelSize)
-                             : load.error;
+        QString reason =
+            load.ok() ? fillRecord(m_album, result.imported, folderText, name, load.pixelSize)
+                      : load.error;
         if (!reason.isEmpty()) {
-            skip(name, reason);
+            skip(name, list.entries[i].nativeName, reason);
             continue;
         }
         m_sheet.putThumbnail(result.imported, load.image);

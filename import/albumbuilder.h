@@ -26,7 +26,7 @@ inline constexpr QSize ThumbnailBox(ThumbnailSheet::SlotSize, ThumbnailSheet::Sl
 // order, and the matching names that cannot be shown (they are reported, not imported).
 struct ImportList
 {
-    QString folder;
+    QString folder; // as text, for the record and messages
     QList<FolderEntry> entries;
     QList<QByteArray> unnamable;
     QString error; // the folder could not be read
@@ -34,7 +34,8 @@ struct ImportList
     bool ok() const { return error.isEmpty(); }
 };
 
-ImportList importList(const QString &folder, int limit = ImportLimit);
+// `folder` is the folder's path as bytes, `folderText` the text that names it.
+ImportList importList(const QByteArray &folder, const QString &folderText, int limit = ImportLimit);
 
 // Writes image `index` of the album: FileName the bare name, ImgSize the pixel size and
 // FilePath folder, "/" and name. Returns an error (and writes nothing) when a side of the
@@ -44,7 +45,8 @@ ImportList importList(const QString &folder, int limit = ImportLimit);
 
 struct SkippedFile
 {
-    QString name;
+    QString name;          // as shown, escaped where it has no text
+    QByteArray nativeName; // its own bytes on disk
     QString reason;
 };
 
@@ -75,6 +77,9 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     void setSkipped(Skipped skipped) { m_skipped = std::move(skipped); }
 
+    // Reads the folder whose path is the bytes `folder` (which need not be UTF-8) and records
+    // its files under `folderText`, which also names it in the error.
+    BuildResult build(const QByteArray &folder, const QString &folderText);
     BuildResult build(const QString &folder);
 
 private:

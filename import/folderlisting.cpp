@@ -3,12 +3,11 @@
 #include "core/systemerror.h"
 
 // Local
-#include "core/cp932.h"
+#include "core/displayname.h"
 #include "core/naturalcompare.h"
 
 // Qt
 #include <QFile>
-#include <QStringDecoder>
 
 // System
 #include <algorithm>
@@ -82,20 +81,6 @@ private:
     QList<QList<uint>> m_patterns;
 };
 
-// The name as shown and recorded, when some encoding gives back exactly these bytes:
-// UTF-8 first, then code page 932 (names from Windows archives).
-std::optional<QString> decodeName(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString asUtf8 = utf8(bytes);
-    if (!utf8.hasError() && asUtf8.toUtf8() == bytes)
-        return asUtf8;
-    const std::optional<QString> asCp932 = decodeCp932(bytes);
-    if (asCp932 && encodeCp932(*asCp932) == bytes)
-        return asCp932;
-    return std::nullopt;
-}
-
 // stat, not lstat: a link to a regular file is a file, a dangling link is nothing.
 bool isRegularFile(int dirFd, const dirent *entry)
 {
@@ -117,12 +102,18 @@ QString readError(const QString &folder, int error)
 
 FolderListing listFolder(const QString &folder, const QString &patterns)
 {
+    return listFolder(QFile::encodeName(folder), folder, patterns);
+}
+
+FolderListing listFolder(const QByteArray &folder, const QString &folderText,
+                         const QString &patterns)
+{
     FolderListing listing;
     const PatternList patternList(patterns);
 
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    DIR *dir = opendir(folder.constData());
     if (!dir) {
-        listing.error = readError(folder, errno);
+        listing.error = readError(folderText, errno);
         return listing;
     }
     for (;;) {
@@ -130,7 +121,7 @@ FolderListing listFolder(const QString &folder, const QString &patterns)
         const dirent *entry = readdir(dir);
         if (!entry) {
             if (errno != 0)
-                listing.error = readError(folder, errno);
+                listing.error = readError(folderText, errno);
             break;
         }
         const QByteArray bytes(entry->d_name);
@@ -138,7 +129,7 @@ FolderListing listFolder(const QString &folder, const QString &patterns)
         // that macOS leaves beside every file on foreign disks.
         if (bytes.startsWith('.'))
             continue;
-        const std::optional<QString> name = decodeName(bytes);
+        const std::optional<QString> name = decodeFileName(bytes);
         // An unnamable name is still matched, on a lossy decoding, so that the caller
         // learns of image files it cannot take.
         if (!patternList.matches(name ? *name : QString::fromUtf8(bytes)))

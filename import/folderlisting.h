@@ -32,5 +32,9 @@ struct FolderListing
 // that names which are not UTF-8 are kept: such a name is shown decoded as code page 932
 // and opened by its bytes (joinNativePath).
 FolderListing listFolder(const QString &folder, const QString &patterns);
+// The same for the folder whose path is the bytes `folder`, which need not be UTF-8;
+// `folderText` names it in the error.
+FolderListing listFolder(const QByteArray &folder, const QString &folderText,
+                         const QString &patterns);
 
 } // namespace vuk

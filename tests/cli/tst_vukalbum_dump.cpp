@@ -1,5 +1,6 @@
 #include "core/albumcodec.h"
 #include "tests/support/recordfixtures.h"
+#include "tests/support/shellfixtures.h"
 
 // Qt
 #include <QFile>
@@ -9,6 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+// System
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vuk;
 
@@ -21,10 +26,8 @@ struct Run
     QString err;
 };
 
-Run runDump(const QStringList &args)
+Run finished(QProcess &process)
 {
-    QProcess process;
-    process.start(qEnvironmentVariable("VUKALBUM"), QStringList{QStringLiteral("dump")} + args);
     Run run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -32,6 +35,24 @@ Run runDump(const QStringList &args)
     run.out = process.readAllStandardOutput();
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+Run runDump(const QStringList &args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("VUKALBUM"), QStringList{QStringLiteral("dump")} + args);
+    return finished(process);
+}
+
+// Dumps the file whose path, in the sandbox, is the bytes `path`.
+Run runDumpOfBytes(const QString &sandbox, const QByteArray &path)
+{
+    QProcess process;
+    process.setWorkingDirectory(sandbox);
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$VUKALBUM\" dump ") + test::shellBytes(path)});
+    return finished(process);
 }
 
 // The printed JSON must hold every entry of `album`, in index order.
@@ -53,6 +74,13 @@ void compareDump(const QByteArray &json, const AlbumRec &album)
     }
 }
 
+// Bytes of one count-and-text field of a record.
+QByteArray field(const QByteArray &bytes)
+{
+    const char count[2] = {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
+    return QByteArray(count, 2) + bytes;
+}
+
 } // namespace
 
 class TestVukalbumDump : public QObject
@@ -65,6 +93,8 @@ private slots:
 
     void printsOneImageExample();
     void printsEveryEntryWithText();
+    void printsRecordStringsAsWritten();
+    void opensTheArgumentsBytes();
     void failsOnFileThatIsNoAlbum_data();
     void failsOnFileThatIsNoAlbum();
     void refusesWrongUsage_data();
@@ -112,14 +142,82 @@ void TestVukalbumDump::printsOneImageExample()
 
 void TestVukalbumDump::printsEveryEntryWithText()
 {
-    // Entries past the count are printed too, and text that JSON must escape survives.
+    // Entries past the count are printed too, and text that JSON must escape survives; what
+    // a terminal would act on is escaped as well.
     AlbumRec album = test::fullAlbum(3);
-    album.FileName[5] = QStringLiteral("\"引用\"\\\t\x01.jpg");
+    album.FileName[5] = QStringLiteral("\"引用\"\\\t\x01\x1b[31m\x7f\u0085\u202egpj.jpg");
     const QString path = writeFile(QStringLiteral("full.tp"), encodeAlbum(album).bytes);
     const Run run = runDump({path});
     QCOMPARE(run.exitCode, 0);
+    const QByteArray escaped =
+        "\"\\\"引用\\\"\\\\\\t\\u0001\\u001b[31m\\u007f\\u0085\\u202egpj.jpg\"";
+    QVERIFY2(run.out.contains(escaped), run.out.constData());
 
     compareDump(run.out, album);
+}
+
+// Names spelled in the record's bytes by hand: code page 932 that is also valid UTF-8, and
+// UTF-8 behind its mark.
+void TestVukalbumDump::printsRecordStringsAsWritten()
+{
+    const QList<std::pair<QByteArray, QString>> names = {
+        {"\xc3\xb1.bmp", QStringLiteral("ﾃｱ.bmp")},
+        {"\xc3\xbd.jpg", QStringLiteral("ﾃｽ.jpg")},
+        {"\xd2\xb0\xd9\x8e\xca\x90\x5e.bmp", QStringLiteral("ﾒｰﾙ写真.bmp")},
+        {"\xc8\xba.jpg", QStringLiteral("ﾈｺ.jpg")},
+        {"\xef\xbb\xbf"
+         "caf\xc3\xa9.jpg",
+         QStringLiteral("café.jpg")},
+        {"\xef\xbb\xbf\xf0\x9f\x98\x80.jpg", QStringLiteral("\U0001F600.jpg")},
+        {"\xef\xbb\xbf\xec\x82\xac\xec\xa7\x84.jpg", QStringLiteral("사진.jpg")},
+    };
+    const QByteArray mark("\xef\xbb\xbf");
+    AlbumRec album;
+    QByteArray names100;
+    QByteArray paths100;
+    for (int i = 0; i < 100; ++i) {
+        if (i >= names.size()) {
+            names100 += field({});
+            paths100 += field({});
+            continue;
+        }
+        const auto &[bytes, name] = names[i];
+        const bool marked = bytes.startsWith(mark);
+        names100 += field(bytes);
+        // The folder of a path is in the same encoding as its name: ﾃｱ or ñ.
+        paths100 += field(marked ? mark + "/\xc3\xb1/" + bytes.mid(3) : "D:\\\xc3\xb1\\" + bytes);
+        album.FileName[i] = name;
+        album.FilePath[i] = (marked ? QStringLiteral("/ñ/") : QStringLiteral("D:\\ﾃｱ\\")) + name;
+    }
+    const QByteArray record = names100 + QByteArray(400, '\0') + paths100 + QByteArray(2, '\0');
+
+    const Run run = runDump({writeFile(QStringLiteral("names.tp"), record)});
+    QCOMPARE(run.exitCode, 0);
+    compareDump(run.out, album);
+}
+
+void TestVukalbumDump::opensTheArgumentsBytes()
+{
+    const QByteArray name("inv\xff.tp");
+    const QByteArray path = QFile::encodeName(m_dir->path()) + '/' + name;
+    const QByteArray record = test::oneImageRecord();
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    const bool written = ::write(fd, record.constData(), size_t(record.size())) == record.size();
+    ::close(fd);
+    QVERIFY(written);
+
+    Run run = runDumpOfBytes(m_dir->path(), name);
+    ::unlink(path.constData());
+    QCOMPARE(run.exitCode, 0);
+    compareDump(run.out, test::oneImageAlbum());
+
+    // Missing: named as the terminal can show it.
+    run = runDumpOfBytes(m_dir->path(), "nx\xff\x1b[31m.tp");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("「nx\\xff\\x1b[31m.tp」を読み込めません。見つかりません。")),
+             qPrintable(run.err));
 }
 
 void TestVukalbumDump::failsOnFileThatIsNoAlbum_data()

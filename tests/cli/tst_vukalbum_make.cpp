@@ -3,13 +3,20 @@
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/shellfixtures.h"
 
 // Qt
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+// System
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // std
 #include <memory>
@@ -30,6 +37,13 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Creates an empty file by the raw bytes of its path.
+bool touchRaw(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
 } // namespace
 
 class TestVukalbumMake : public QObject
@@ -46,9 +60,21 @@ private slots:
     void failureWritesNothing();
     void replacesAnExistingAlbumWhole();
     void workerCountDoesNotChangeTheAlbum();
+    void recordsTheFoldersRealPath_data();
+    void recordsTheFoldersRealPath();
+    void takesArgumentsAsBytes();
+    void recordsACodePage932FolderByItsText();
+    void showsNamesSafely();
+    void showsNamesSafelyInTheProgress();
+    void cleanup();
 
 private:
-    Run make(const QStringList &args) const;
+    Run make(const QStringList &args, const QString &workingDirectory = {}) const;
+    // Runs `script` in /bin/sh in the sandbox, with $VUKALBUM naming the program; `errors`
+    // holds both output streams.
+    Run shell(const QString &script) const;
+    QByteArray sandbox() const { return QFile::encodeName(m_dir->path()); }
+    QString realSandbox() const { return QFileInfo(m_dir->path()).canonicalFilePath(); }
     QString images() const { return m_dir->filePath(QStringLiteral("images")); }
     QString albums() const { return m_dir->filePath(QStringLiteral("albums")); }
     QStringList albumFolderEntries() const;
@@ -73,9 +99,30 @@ void TestVukalbumMake::init()
              7);
 }
 
-Run TestVukalbumMake::make(const QStringList &args) const
+// QTemporaryDir cannot remove names that are not UTF-8.
+void TestVukalbumMake::cleanup()
+{
+    if (m_dir)
+        QProcess::execute(QStringLiteral("/bin/rm"),
+                          {QStringLiteral("-rf"), QStringLiteral("--"), m_dir->path()});
+}
+
+Run TestVukalbumMake::shell(const QString &script) const
 {
     QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput())};
+}
+
+Run TestVukalbumMake::make(const QStringList &args, const QString &workingDirectory) const
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.start(m_vukalbum, QStringList{QStringLiteral("make")} + args);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
@@ -231,6 +278,150 @@ void TestVukalbumMake::workerCountDoesNotChangeTheAlbum()
     QCOMPARE(make({images(), albums() + QStringLiteral("/all")}).exitCode, 0);
     QCOMPARE(readAll(albums() + "/one.tp"), readAll(albums() + "/all.tp"));
     QCOMPARE(readAll(albums() + "/one.bmp"), readAll(albums() + "/all.bmp"));
+}
+
+void TestVukalbumMake::recordsTheFoldersRealPath_data()
+{
+    QTest::addColumn<QString>("argument"); // from the sandbox
+    QTest::addColumn<QString>("folder");   // the folder recorded, in the real sandbox
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("relative") << "images"
+                              << "images" << 7;
+    QTest::newRow("trailing slash") << "images/"
+                                    << "images" << 7;
+    QTest::newRow("dot segments and doubled slashes") << "./albums/..//images//"
+                                                      << "images" << 7;
+    QTest::newRow("a link to the folder") << "imagelink"
+                                          << "images" << 7;
+    // link/.. is the folder above link's target: other/, not the sandbox.
+    QTest::newRow("up from a link") << "link/../images"
+                                    << "other/images" << 2;
+}
+
+// The album names the folder that was read, whatever folder it is opened from.
+void TestVukalbumMake::recordsTheFoldersRealPath()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, folder);
+    QFETCH(int, count);
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("other/deep")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("other/images")));
+    QCOMPARE(test::writeNumberedImages(m_dir->filePath(QStringLiteral("other/images")),
+                                       QStringLiteral("o%1.bmp"), 2, {8, 8})
+                 .size(),
+             2);
+    QVERIFY(QFile::link(QStringLiteral("other/deep"), m_dir->filePath(QStringLiteral("link"))));
+    QVERIFY(QFile::link(QStringLiteral("images"), m_dir->filePath(QStringLiteral("imagelink"))));
+
+    const Run run = make({argument, QStringLiteral("albums/a")}, m_dir->path());
+    QCOMPARE(run.exitCode, 0);
+    AlbumRec album;
+    QCOMPARE(readAlbumFile(albums() + QStringLiteral("/a.tp"), album), QString());
+    QCOMPARE(album.ImgCount, count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(album.FilePath[i], realSandbox() + u'/' + folder + u'/' + album.FileName[i]);
+}
+
+// Paths are the arguments' own bytes, shown decoded only in messages.
+void TestVukalbumMake::takesArgumentsAsBytes()
+{
+    const QByteArray undecodable = QByteArray("inv\xff\xfe") + "dir";
+    QCOMPARE(::mkdir((sandbox() + '/' + undecodable).constData(), 0755), 0);
+    QCOMPARE(::rename(QFile::encodeName(images() + QStringLiteral("/img1.bmp")).constData(),
+                      (sandbox() + '/' + undecodable + "/img1.bmp").constData()),
+             0);
+    const QString make = QStringLiteral("exec \"$VUKALBUM\" make %1 %2");
+
+    // Found, read by its bytes, and refused only because the album could not name it.
+    Run run = shell(make.arg(test::shellBytes(undecodable), QStringLiteral("albums/inv")));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("「%1/inv\\xff\\xfedir」の名前は文字に直せないため、"
+                                           "アルバムに記録できません。")
+                                .arg(realSandbox())),
+        qPrintable(run.errors));
+    run = shell(make.arg(test::shellBytes("inv\xff"), QStringLiteral("albums/inv")));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("「inv\\xff」を開けません。見つかりません。")),
+             qPrintable(run.errors));
+
+    // An album name that its writer cannot give back is refused, not written as another.
+    run = shell(
+        make.arg(QStringLiteral("images"), test::shellBytes(QByteArray("albums/al\xff") + "bum")));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("「albums/al\\xffbum」")), qPrintable(run.errors));
+    QCOMPARE(albumFolderEntries(), QStringList());
+}
+
+// Named in code page 932 bytes (82 A0 is あ), as from a Windows archive: read by its bytes,
+// recorded by its text, as the window names such files.
+void TestVukalbumMake::recordsACodePage932FolderByItsText()
+{
+    const QByteArray folder = sandbox() + "/\x82\xa0";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QCOMPARE(::rename(QFile::encodeName(images() + QStringLiteral("/img1.bmp")).constData(),
+                      (folder + "/img1.bmp").constData()),
+             0);
+
+    const Run run = shell(
+        QStringLiteral("exec \"$VUKALBUM\" make %1 albums/a").arg(test::shellBytes("\x82\xa0")));
+    QCOMPARE(run.exitCode, 0);
+    AlbumRec album;
+    QCOMPARE(readAlbumFile(albums() + QStringLiteral("/a.tp"), album), QString());
+    QCOMPARE(album.ImgCount, 1);
+    QCOMPARE(album.FilePath[0], realSandbox() + QStringLiteral("/あ/img1.bmp"));
+}
+
+namespace {
+
+// Files that cannot be read, so that each is named in a message, and how each is shown.
+const QList<std::pair<QByteArray, QString>> &unsafeNames()
+{
+    static const QList<std::pair<QByteArray, QString>> names = {
+        {"\x1b[31mred.jpg", QStringLiteral("\\x1b[31mred.jpg")},
+        {"a\nb.jpg", QStringLiteral("a\\x0ab.jpg")},
+        {"\xe2\x80\xaegpj.bmp", QStringLiteral("\\u202egpj.bmp")},
+        {"bad\\xff.jpg", QStringLiteral("bad\\\\xff.jpg")},
+        {"bad\xff.jpg", QStringLiteral("bad\\xff.jpg")},
+        {"\x82\xa0.jpg", QStringLiteral("あ.jpg")},
+    };
+    return names;
+}
+
+} // namespace
+
+void TestVukalbumMake::showsNamesSafely()
+{
+    for (const auto &[bytes, shown] : unsafeNames())
+        QVERIFY(touchRaw(QFile::encodeName(images()) + '/' + bytes));
+
+    const Run run = make({images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 1);
+    for (const auto &[bytes, shown] : unsafeNames())
+        QVERIFY2(run.errors.contains(QStringLiteral("スキップ: ") + shown + QStringLiteral(": ")),
+                 qPrintable(shown));
+    QVERIFY(!run.errors.contains(QChar(0x1b)));
+    QVERIFY(!run.errors.contains(QChar(0x202e)));
+    // One line for each file skipped and one for the end.
+    QCOMPARE(run.errors.count(u'\n'), unsafeNames().size() + 1);
+}
+
+// The bar is drawn only on a terminal: script(1) gives the program one.
+void TestVukalbumMake::showsNamesSafelyInTheProgress()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script(1) is not installed");
+    const QString name = QStringLiteral("\x1b[31m\u202e.bmp");
+    QVERIFY(test::writeFilledImage(images() + u'/' + name, {8, 8}, Qt::red));
+
+    const Run run =
+        shell(QStringLiteral("script -qec 'exec \"$VUKALBUM\" make images albums/a' /dev/null"));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral(" \\x1b[31m\\u202e.bmp\r")),
+             qPrintable(run.errors));
+    QVERIFY(!run.errors.contains(QStringLiteral("\x1b[31m")));
+    QVERIFY(!run.errors.contains(QChar(0x202e)));
 }
 
 QTEST_GUILESS_MAIN(TestVukalbumMake)

@@ -16,6 +16,15 @@ QByteArray field(const QByteArray &bytes)
     return QByteArray(count, 2) + bytes;
 }
 
+// An empty record but for its first name, which holds `bytes`.
+QByteArray recordNamed(const QByteArray &bytes)
+{
+    return field(bytes) + QByteArray(99 * 2 + 400 + 100 * 2 + 2, '\0');
+}
+
+// The mark before a string held in UTF-8.
+const QByteArray Mark("\xef\xbb\xbf");
+
 } // namespace
 
 class TestAlbumCodec : public QObject
@@ -31,6 +40,7 @@ private slots:
     void readsText();
     void refusesTooLongText_data();
     void refusesTooLongText();
+    void refusesLoneSurrogate();
     void refusesCountOutsideRangeOnWriting();
     void roundTripsFullRecord_data();
     void roundTripsFullRecord();
@@ -76,12 +86,25 @@ void TestAlbumCodec::storesText_data()
         << QStringLiteral("～∥－￢") << QByteArray::fromHex("080081608161817c81ca");
     QTest::newRow("half-width katakana, one byte each")
         << QStringLiteral("ｱﾙﾊﾞﾑ") << QByteArray::fromHex("0500b1d9caded1");
-    QTest::newRow("e acute falls back to UTF-8")
-        << QStringLiteral("café.jpg") << field("caf\xc3\xa9.jpg");
-    QTest::newRow("emoji falls back to UTF-8")
-        << QStringLiteral("\U0001F600.jpg") << field("\xf0\x9f\x98\x80.jpg");
+    // Half-width katakana whose code page 932 bytes are also valid UTF-8 ("ñ.bmp", "ý.jpg",
+    // "Ұَʐ^.bmp", "Ⱥ.jpg", "ʲ.bmp"): written unmarked, as older albums hold them.
+    QTest::newRow("ﾃｱ") << QStringLiteral("ﾃｱ.bmp") << field("\xc3\xb1.bmp");
+    QTest::newRow("ﾃｽ") << QStringLiteral("ﾃｽ.jpg") << field("\xc3\xbd.jpg");
+    QTest::newRow("ﾒｰﾙ写真") << QStringLiteral("ﾒｰﾙ写真.bmp")
+                             << field("\xd2\xb0\xd9\x8e\xca\x90\x5e.bmp");
+    QTest::newRow("ﾈｺ") << QStringLiteral("ﾈｺ.jpg") << field("\xc8\xba.jpg");
+    QTest::newRow("ﾊｲ in a path") << QStringLiteral("D:\\ﾈｺ\\ﾊｲ.bmp")
+                                  << field("D:\\\xc8\xba\\\xca\xb2.bmp");
+    QTest::newRow("e acute in marked UTF-8")
+        << QStringLiteral("café.jpg") << field(Mark + "caf\xc3\xa9.jpg");
+    QTest::newRow("emoji in marked UTF-8")
+        << QStringLiteral("\U0001F600.jpg") << field(Mark + "\xf0\x9f\x98\x80.jpg");
+    QTest::newRow("Hangul in marked UTF-8")
+        << QStringLiteral("사진.jpg") << field(Mark + "\xec\x82\xac\xec\xa7\x84.jpg");
     QTest::newRow("wave dash, not the fullwidth tilde")
-        << QStringLiteral("\u301C") << field("\xe3\x80\x9c");
+        << QStringLiteral("\u301C") << field(Mark + "\xe3\x80\x9c");
+    QTest::newRow("a name that begins with U+FEFF keeps it")
+        << QStringLiteral("\uFEFFa.jpg") << field(Mark + Mark + "a.jpg");
 }
 
 void TestAlbumCodec::storesText()
@@ -111,15 +134,16 @@ void TestAlbumCodec::readsText_data()
 
     QTest::newRow("CP932 from an older album")
         << QByteArray("\x8e\xca\x90\x5e.bmp") << QStringLiteral("写真.bmp");
-    QTest::newRow("UTF-8 with a character CP932 lacks")
-        << QByteArray("caf\xc3\xa9") << QStringLiteral("café");
-    // Valid both ways: as UTF-8 it would be Ǳ (U+01F1), which CP932 lacks, so UTF-8 wins.
-    QTest::newRow("ambiguous bytes go to UTF-8") << QByteArray("\xc7\xb1") << QStringLiteral("Ǳ");
-    // As UTF-8 this is あ, which CP932 holds, so the bytes are CP932 first: 亜 U+4E9C is 88 9F.
-    QTest::newRow("UTF-8 of CP932 text, not valid CP932")
+    // Unmarked bytes are code page 932 wherever they are valid there, UTF-8 or not.
+    QTest::newRow("unmarked UTF-8 that is valid CP932")
+        << QByteArray("caf\xc3\xa9.jpg") << QStringLiteral("cafﾃｩ.jpg");
+    QTest::newRow("valid both ways, Ǳ in UTF-8") << QByteArray("\xc7\xb1") << QStringLiteral("ﾇｱ");
+    // E3 81 is a kanji in CP932 and the 82 after it leads nothing: not CP932, so UTF-8.
+    QTest::newRow("unmarked UTF-8 that is not CP932")
         << QByteArray("\xe3\x81\x82") << QStringLiteral("あ");
-    QTest::newRow("valid as both, UTF-8 holds only CP932 text")
-        << QByteArray("\xce\xb1") << QStringLiteral("ﾎｱ");
+    QTest::newRow("marked UTF-8 of text CP932 holds")
+        << Mark + "\xe3\x81\x82" << QStringLiteral("あ");
+    QTest::newRow("the mark alone") << Mark << QString();
 }
 
 void TestAlbumCodec::readsText()
@@ -127,9 +151,8 @@ void TestAlbumCodec::readsText()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
 
-    const QByteArray record = field(bytes) + QByteArray(99 * 2 + 400 + 100 * 2 + 2, '\0');
     AlbumRec album;
-    QCOMPARE(decodeAlbum(record, album), QString());
+    QCOMPARE(decodeAlbum(recordNamed(bytes), album), QString());
     QCOMPARE(album.FileName[0], text);
 }
 
@@ -143,7 +166,10 @@ void TestAlbumCodec::refusesTooLongText_data()
     QTest::newRow("65,536 bytes of name") << false << QString(65536, u'a') << false;
     QTest::newRow("65,536 bytes of path") << true << QString(65536, u'a') << false;
     QTest::newRow("32,768 kanji are 65,536 bytes") << false << QString(32768, u'写') << false;
-    QTest::newRow("UTF-8 fallback counted in bytes") << true << QString(32768, u'é') << false;
+    QTest::newRow("UTF-8 counted in bytes") << true << QString(32768, u'é') << false;
+    QTest::newRow("65,532 bytes of UTF-8 and the mark") << false << QString(32766, u'é') << true;
+    QTest::newRow("65,533 bytes of UTF-8 and the mark")
+        << false << QString(32766, u'é') + u'a' << false;
 }
 
 void TestAlbumCodec::refusesTooLongText()
@@ -167,6 +193,16 @@ void TestAlbumCodec::refusesTooLongText()
     device.open(QIODevice::WriteOnly);
     QCOMPARE(writeAlbum(album, device), encoded.error);
     QCOMPARE(device.size(), 0);
+}
+
+void TestAlbumCodec::refusesLoneSurrogate()
+{
+    AlbumRec album;
+    album.FilePath[3] = QStringLiteral("a") + QChar(0xD800);
+    const EncodedAlbum encoded = encodeAlbum(album);
+    QVERIFY(encoded.bytes.isEmpty());
+    QVERIFY2(encoded.error.contains(QStringLiteral("4 番目の画像のパス")),
+             qPrintable(encoded.error));
 }
 
 void TestAlbumCodec::refusesCountOutsideRangeOnWriting()
@@ -227,6 +263,10 @@ void TestAlbumCodec::rejectsNonAlbum_data()
     QTest::newRow("count -1") << countMinus1;
     QTest::newRow("count 101") << count101;
     QTest::newRow("name neither CP932 nor UTF-8") << badText;
+    QTest::newRow("unmarked name cut inside a character") << recordNamed("ab\xe3");
+    QTest::newRow("marked name cut inside a character") << recordNamed(Mark + "ab\xe3");
+    QTest::newRow("marked name not UTF-8") << recordNamed(Mark + "\xff");
+    QTest::newRow("marked CP932") << recordNamed(Mark + "\x82\xa0");
 }
 
 void TestAlbumCodec::rejectsNonAlbum()

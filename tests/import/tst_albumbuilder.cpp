@@ -6,11 +6,13 @@
 // Qt
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 // System
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // std
@@ -51,6 +53,7 @@ private slots:
     void fillRecordJoinsPlainlyAndKeeps16Bits_data();
     void fillRecordJoinsPlainlyAndKeeps16Bits();
     void unreadableFolderImportsNothing();
+    void readsTheFolderByItsBytesAndRecordsItsText();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -187,6 +190,7 @@ void TestAlbumBuilder::namesFilesWhoseNamesCannotBeShown()
     QCOMPARE(result.imported, 1);
     QCOMPARE(result.skipped.size(), 1);
     QCOMPARE(result.skipped[0].name, QStringLiteral("\\xff\\xfe.bmp"));
+    QCOMPARE(result.skipped[0].nativeName, QByteArray("\xff\xfe.bmp"));
     QVERIFY(!result.skipped[0].reason.isEmpty());
 }
 
@@ -252,6 +256,25 @@ void TestAlbumBuilder::unreadableFolderImportsNothing()
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(result.imported, 0);
     QCOMPARE(m_album.ImgCount, 4);
+}
+
+void TestAlbumBuilder::readsTheFolderByItsBytesAndRecordsItsText()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\x82\xa0";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const auto remove = qScopeGuard([&] {
+        ::unlink((folder + "/a.bmp").constData());
+        ::rmdir(folder.constData());
+    });
+    QVERIFY(test::writeFilledImage(path("a.bmp"), {8, 8}, Qt::red));
+    QCOMPARE(
+        ::rename(QFile::encodeName(path("a.bmp")).constData(), (folder + "/a.bmp").constData()), 0);
+
+    const BuildResult result =
+        AlbumBuilder(m_album, m_sheet).build(folder, QStringLiteral("/x/あ"));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(m_album.FilePath[0], QStringLiteral("/x/あ/a.bmp"));
 }
 
 QTEST_GUILESS_MAIN(TestAlbumBuilder)

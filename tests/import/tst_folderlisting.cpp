@@ -3,6 +3,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private slots:
     void matching();
     void naturalOrderOfListing();
     void nativeNames();
+    void folderGivenByItsBytes();
     void unreadableFolder_data();
     void unreadableFolder();
     void unreadableByPermission();
@@ -180,6 +182,26 @@ void TestFolderListing::nativeNames()
     const int fd = ::open(opened.constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(fd >= 0);
     ::close(fd);
+}
+
+// A folder whose own name is not UTF-8 is read by its bytes and named by the text given.
+void TestFolderListing::folderGivenByItsBytes()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\x82\xa0\xff";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const auto removeFolder = qScopeGuard([&] { ::rmdir(folder.constData()); });
+    RawNames files(folder + '/');
+    QVERIFY(files.create("a.jpg"));
+    QVERIFY(files.create("\x8e\xca\x90\x5e.bmp"));
+
+    FolderListing listing =
+        listFolder(folder, QStringLiteral("shown"), QStringLiteral("*.bmp;*.jpg"));
+    QVERIFY2(listing.ok(), qPrintable(listing.error));
+    QCOMPARE(names(listing), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("写真.bmp")}));
+
+    listing = listFolder(folder + "/a.jpg", QStringLiteral("shown/a.jpg"), QStringLiteral("*"));
+    QVERIFY(!listing.ok());
+    QVERIFY2(listing.error.contains(QStringLiteral("「shown/a.jpg」")), qPrintable(listing.error));
 }
 
 void TestFolderListing::unreadableFolder_data()
