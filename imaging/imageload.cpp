@@ -39,14 +39,8 @@ ImageLoad loadBmp(SafeFile &file, const QByteArray &head, const QSize &box,
     return streamBmp(file, header, box);
 }
 
-} // namespace
-
-ImageLoad loadImage(const QByteArray &path, const QSize &box)
-{
-    return loadImage(path, box, LoadLimits());
-}
-
-ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits)
+ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &limits,
+                  LoadPurpose purpose)
 {
     SafeFile file;
     if (!file.open(path))
@@ -64,7 +58,7 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &
         load = loadBmp(file, head, box, limits);
     } else if (head.startsWith("\xff\xd8\xff")) {
         // Streamed from the file: a decode holds its output and a chunk, not the file.
-        load = decodeJpeg(file, box);
+        load = decodeJpeg(file, box, {purpose});
     } else {
         return failure(QStringLiteral("BMP でも JPEG でもありません"));
     }
@@ -82,6 +76,23 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &
     const QSize target = box.isEmpty() ? load.image.size() : fitSize(load.pixelSize, box);
     load.image = resampleImage(load.image, target);
     return load;
+}
+
+} // namespace
+
+ImageLoad loadImage(const QByteArray &path, const QSize &box)
+{
+    return loadFor(path, box, LoadLimits(), LoadPurpose::Thumbnail);
+}
+
+ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits)
+{
+    return loadFor(path, box, limits, LoadPurpose::Thumbnail);
+}
+
+ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box)
+{
+    return loadFor(path, box, LoadLimits(), LoadPurpose::Display);
 }
 
 } // namespace vuk

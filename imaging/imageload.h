@@ -22,12 +22,31 @@ struct ImageLoad
 // Largest pixel size either way: the album record holds sizes as 16-bit integers.
 inline constexpr int MaxPixelExtent = 32767;
 
+// What a picture is loaded for; it decides how a JPEG is reduced on load.
+enum class LoadPurpose
+{
+    // An album thumbnail: the decode keeps at least twice the fitted size for the final
+    // resample, an embedded EXIF thumbnail serves where it is large enough, and the fast
+    // inverse DCT is good enough.
+    Thumbnail,
+    // A picture shown on screen: the photo's own data, every scan decoded with the
+    // accurate inverse DCT, at the smallest reduction that still holds the fitted size.
+    Display,
+};
+
 // Reads the file at `path` (the file system's own bytes, so that names which are not
-// UTF-8 open too) and returns it fitted into `box`, keeping its proportions and never
-// enlarging it. An invalid or empty `box` asks for the full size.
+// UTF-8 open too) and returns it fitted into `box` as a thumbnail, keeping its
+// proportions and never enlarging it. An invalid or empty `box` asks for the full size.
 // Only regular files are opened; the format is decided from the content, not the name.
 // Thread-safe: runs on worker threads.
 ImageLoad loadImage(const QByteArray &path, const QSize &box);
+
+// The same for showing the picture fitted into `box` (the viewer's client area): a JPEG
+// decodes at the smallest DCT reduction whose output still holds the fitted size, reads
+// every scan (damage anywhere is reported), and is resampled to the fitted size with
+// Qt's smooth filter; a BMP loads as for a thumbnail. EXIF orientation is applied.
+// Thread-safe: the viewer runs it off the GUI thread.
+ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box);
 
 // How much one load may hold in memory. The defaults are the program's; tests lower them
 // to reach the streaming path with small files.

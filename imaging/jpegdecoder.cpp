@@ -49,20 +49,22 @@ int chooseDenominator(const QSize &stored, const QSize &need)
     return 1;
 }
 
-// What the decode must keep, in stored orientation: twice the fit, so that the final
-// resample still has a factor of two to average over.
-QSize neededSize(const QSize &oriented, const QSize &box, int orientation)
+// What the decode must keep, in stored orientation. A thumbnail keeps twice the fit, so
+// that the final resample still has a factor of two to average over; a picture for
+// display keeps the fit itself, which is as sharp as the screen shows it.
+QSize neededSize(const QSize &oriented, const QSize &box, int orientation, LoadPurpose purpose)
 {
     const QSize fit = fitSize(oriented, box);
-    return orientedSize(fit * 2, orientation);
+    return orientedSize(purpose == LoadPurpose::Thumbnail ? fit * 2 : fit, orientation);
 }
 
-int denominatorFor(const QSize &stored, const QSize &box, int orientation)
+int denominatorFor(const QSize &stored, const QSize &box, int orientation,
+                   LoadPurpose purpose = LoadPurpose::Thumbnail)
 {
     if (box.isEmpty())
         return 1;
-    return chooseDenominator(stored,
-                             neededSize(orientedSize(stored, orientation), box, orientation));
+    return chooseDenominator(
+        stored, neededSize(orientedSize(stored, orientation), box, orientation, purpose));
 }
 
 // Adobe's CMYK JPEGs, which is all of them in practice, hold inverted inks: a stored 255
@@ -176,7 +178,8 @@ ImageLoad failure(const QString &error)
 
 // Both entry points: `head` is the start of the data that `reader` reads, long enough to
 // hold the EXIF segment; `file` is what the reader reads from, if a file.
-ImageLoad decode(JpegReader &reader, QByteArrayView head, const SafeFile *file, const QSize &box)
+ImageLoad decode(JpegReader &reader, QByteArrayView head, const SafeFile *file, const QSize &box,
+                 LoadPurpose purpose)
 {
     if (!reader.readHeader())
         return failure(readFailure(reader, file, QStringLiteral("JPEG ファイルとして読めません")));
@@ -191,15 +194,16 @@ ImageLoad decode(JpegReader &reader, QByteArrayView head, const SafeFile *file, 
 
     const Exif exif = parseExif(scanJpegSegments(head).exif);
     const QSize oriented = orientedSize(stored, exif.orientation);
-    const bool boxed = !box.isEmpty();
+    const bool thumbnail = purpose == LoadPurpose::Thumbnail && !box.isEmpty();
 
-    if (boxed) {
+    if (thumbnail) {
         QImage thumb = decodeThumbnail(exif.thumbnail, oriented, box, exif.orientation);
         if (!thumb.isNull())
             return {std::move(thumb), oriented, {}};
     }
 
-    Decoded d = decodeScaled(reader, file, denominatorFor(stored, box, exif.orientation), boxed);
+    Decoded d = decodeScaled(reader, file, denominatorFor(stored, box, exif.orientation, purpose),
+                             thumbnail);
     if (!d.error.isEmpty())
         return failure(d.error);
     return {orientImage(std::move(d.image), exif.orientation), oriented, {}};
@@ -212,23 +216,23 @@ QString emptyFile()
 
 } // namespace
 
-ImageLoad decodeJpeg(const QByteArray &data, const QSize &box)
+ImageLoad decodeJpeg(const QByteArray &data, const QSize &box, const JpegDecodeOptions &options)
 {
     if (data.isEmpty())
         return failure(emptyFile());
     JpegReader reader(data);
-    return decode(reader, data, nullptr, box);
+    return decode(reader, data, nullptr, box, options.purpose);
 }
 
-ImageLoad decodeJpeg(SafeFile &file, const QSize &box, qsizetype chunkBytes)
+ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
 {
     if (file.size() == 0)
         return failure(emptyFile());
     QByteArray head(qsizetype(std::min<qint64>(file.size(), JpegHeadBytes)), Qt::Uninitialized);
     if (!file.readAt(0, head.data(), head.size()))
         return failure(file.error());
-    JpegReader reader(file, chunkBytes);
-    return decode(reader, head, &file, box);
+    JpegReader reader(file, options.chunkBytes);
+    return decode(reader, head, &file, box, options.purpose);
 }
 
 qint64 jpegDecodeMemory(SafeFile &file, const QSize &box)

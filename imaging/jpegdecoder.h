@@ -14,16 +14,25 @@ class SafeFile;
 inline constexpr qsizetype JpegChunkBytes = qsizetype(128) << 10;
 inline constexpr qsizetype JpegHeadBytes = qsizetype(128) << 10;
 
-// Decodes a JPEG with its EXIF orientation applied. When `box` is valid the decoder may
-// return the image reduced (DCT scaling or an embedded EXIF thumbnail), but never below
-// twice the size that fits `box`; the caller does the final fit. `pixelSize` is always the
-// whole image's oriented size. A truncated or corrupt stream is an error, not a partial
-// image. Thread-safe.
-ImageLoad decodeJpeg(const QByteArray &data, const QSize &box);
+struct JpegDecodeOptions
+{
+    LoadPurpose purpose = LoadPurpose::Thumbnail;
+    // How much of the file a streamed decode reads at a time.
+    qsizetype chunkBytes = JpegChunkBytes;
+};
 
-// The same, reading the file `chunkBytes` at a time instead of holding it whole. When an
-// embedded thumbnail serves, the photo's own data is not read at all.
-ImageLoad decodeJpeg(SafeFile &file, const QSize &box, qsizetype chunkBytes = JpegChunkBytes);
+// Decodes a JPEG with its EXIF orientation applied. When `box` is valid the decoder may
+// return the image reduced, never below the size that fits `box`; the caller does the
+// final fit. For a thumbnail the reduction (DCT scaling or an embedded EXIF thumbnail)
+// keeps twice that size; for display, the smallest DCT scale that holds it. `pixelSize`
+// is always the whole image's oriented size. A truncated or corrupt stream is an error,
+// not a partial image. Thread-safe.
+ImageLoad decodeJpeg(const QByteArray &data, const QSize &box,
+                     const JpegDecodeOptions &options = {});
+
+// The same, reading the file `options.chunkBytes` at a time instead of holding it whole.
+// When an embedded thumbnail serves, the photo's own data is not read at all.
+ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {});
 
 // About the most memory decodeJpeg(file, box) holds at once: the decoded picture and its
 // turned copy, libjpeg's working memory (all coefficients of a progressive stream) and the

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <turbojpeg.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,8 @@ private slots:
     void streamedThumbnail_data();
     void streamedThumbnail();
     void tooLargeForFullSize();
+    void display_data();
+    void display();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -203,6 +207,49 @@ void TestImageLoad::tooLargeForFullSize()
     const ImageLoad thumb = loadImage(name, QSize(80, 80), limits);
     QVERIFY2(thumb.ok(), qPrintable(thumb.error));
     QCOMPARE(thumb.image.size(), QSize(80, 53));
+}
+
+void TestImageLoad::display_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<double>("meanDifference"); // against the full picture smoothly scaled
+
+    const QImage image = pattern(QSize(1200, 800));
+    const QByteArray jpeg = jpegfixtures::encodeJpeg(image, {TJSAMP_420, 95, true});
+    jpegfixtures::ExifOptions turned;
+    turned.orientation = 8;
+    // Decoded at 1/2 (600 × 400) for a fit of 540 × 360, then resampled: close to the
+    // full decode scaled down, though not bit for bit (a point sample differs by 0.45).
+    QTest::newRow("progressive JPEG") << jpeg << QSize(540, 400) << QSize(540, 360) << 0.25;
+    QTest::newRow("JPEG turned by EXIF")
+        << jpegfixtures::withApp1(jpeg, jpegfixtures::exifPayload(turned)) << QSize(540, 540)
+        << QSize(360, 540) << 0.25;
+    QTest::newRow("BMP") << encodeBmp(image) << QSize(500, 500) << QSize(500, 333) << 0.0;
+    QTest::newRow("smaller than the box: as it is")
+        << encodeBmp(image) << QSize(1920, 1080) << QSize(1200, 800) << 0.0;
+}
+
+// The viewer's load: fitted to its box with a smooth filter, as the full picture would be.
+void TestImageLoad::display()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, box);
+    QFETCH(QSize, shown);
+    QFETCH(double, meanDifference);
+    QVERIFY(writeFile(path("picture"), bytes));
+    const QByteArray name = QFile::encodeName(path("picture"));
+
+    const ImageLoad load = loadImageForDisplay(name, box);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.image.size(), shown);
+    QCOMPARE(load.image.format(), QImage::Format_RGB32);
+    const ImageLoad full = loadImage(name, QSize());
+    QVERIFY2(full.ok(), qPrintable(full.error));
+    QCOMPARE(load.pixelSize, full.pixelSize);
+    const QImage reference = fitImage(full.image, box);
+    QCOMPARE_LE(meanChannelDifference(load.image, reference), meanDifference);
 }
 
 QTEST_GUILESS_MAIN(TestImageLoad)

@@ -73,12 +73,13 @@ QImage thumbHalves(const QSize &size)
 // Small and odd, so that chunk ends fall anywhere: inside markers, segments and scans.
 constexpr qsizetype SmallChunk = 997;
 
-ImageLoad decodeFile(const QByteArray &path, const QSize &box, qsizetype chunkBytes)
+ImageLoad decodeFile(const QByteArray &path, const QSize &box, qsizetype chunkBytes,
+                     LoadPurpose purpose = LoadPurpose::Thumbnail)
 {
     SafeFile file;
     if (!file.open(path))
         return {QImage(), QSize(), file.error()};
-    return decodeJpeg(file, box, chunkBytes);
+    return decodeJpeg(file, box, {purpose, chunkBytes});
 }
 
 } // namespace
@@ -99,6 +100,7 @@ private slots:
     void orientation();
     void embeddedThumbnail_data();
     void embeddedThumbnail();
+    void displayIgnoresEmbeddedThumbnail();
     void unreadable_data();
     void unreadable();
     void malformedExif_data();
@@ -112,7 +114,8 @@ private:
     // The data as a file of its own in the sandbox.
     QByteArray store(const QByteArray &data);
     // Through the entry point of this round: the bytes in memory, or the file streamed.
-    ImageLoad decode(const QByteArray &data, const QSize &box);
+    ImageLoad decode(const QByteArray &data, const QSize &box,
+                     LoadPurpose purpose = LoadPurpose::Thumbnail);
 
     std::unique_ptr<QTemporaryDir> m_sandbox;
     int m_stored = 0;
@@ -141,10 +144,11 @@ QByteArray TestJpegDecoder::store(const QByteArray &data)
     return QFile::encodeName(path);
 }
 
-ImageLoad TestJpegDecoder::decode(const QByteArray &data, const QSize &box)
+ImageLoad TestJpegDecoder::decode(const QByteArray &data, const QSize &box, LoadPurpose purpose)
 {
     QFETCH_GLOBAL(bool, streamed);
-    return streamed ? decodeFile(store(data), box, SmallChunk) : decodeJpeg(data, box);
+    return streamed ? decodeFile(store(data), box, SmallChunk, purpose)
+                    : decodeJpeg(data, box, {purpose});
 }
 
 void TestJpegDecoder::variants_data()
@@ -208,27 +212,47 @@ void TestJpegDecoder::scaleChoice_data()
     QTest::addColumn<QSize>("stored");
     QTest::addColumn<int>("orientation");
     QTest::addColumn<QSize>("box");
+    QTest::addColumn<LoadPurpose>("purpose");
     QTest::addColumn<QSize>("decoded");
     QTest::addColumn<QSize>("pixelSize");
 
+    const LoadPurpose thumb = LoadPurpose::Thumbnail, display = LoadPurpose::Display;
     QTest::newRow("24 megapixels into 80 x 80 at 1/8")
-        << QSize(6000, 4000) << 1 << ThumbBox << QSize(750, 500) << QSize(6000, 4000);
+        << QSize(6000, 4000) << 1 << ThumbBox << thumb << QSize(750, 500) << QSize(6000, 4000);
     QTest::newRow("200 x 150 at full size: 1/2 is below 160 x 120")
-        << QSize(200, 150) << 1 << ThumbBox << QSize(200, 150) << QSize(200, 150);
+        << QSize(200, 150) << 1 << ThumbBox << thumb << QSize(200, 150) << QSize(200, 150);
     QTest::newRow("640 x 480 at 1/4: exactly 160 x 120")
-        << QSize(640, 480) << 1 << ThumbBox << QSize(160, 120) << QSize(640, 480);
+        << QSize(640, 480) << 1 << ThumbBox << thumb << QSize(160, 120) << QSize(640, 480);
     QTest::newRow("632 x 480 at 1/2: 1/4 is short both ways")
-        << QSize(632, 480) << 1 << ThumbBox << QSize(316, 240) << QSize(632, 480);
+        << QSize(632, 480) << 1 << ThumbBox << thumb << QSize(316, 240) << QSize(632, 480);
     QTest::newRow("smaller than the box, never enlarged")
-        << QSize(60, 40) << 1 << ThumbBox << QSize(60, 40) << QSize(60, 40);
+        << QSize(60, 40) << 1 << ThumbBox << thumb << QSize(60, 40) << QSize(60, 40);
     QTest::newRow("no box: full size")
-        << QSize(640, 480) << 1 << QSize() << QSize(640, 480) << QSize(640, 480);
+        << QSize(640, 480) << 1 << QSize() << thumb << QSize(640, 480) << QSize(640, 480);
     QTest::newRow("empty box: full size")
-        << QSize(640, 480) << 1 << QSize(0, 80) << QSize(640, 480) << QSize(640, 480);
+        << QSize(640, 480) << 1 << QSize(0, 80) << thumb << QSize(640, 480) << QSize(640, 480);
     // Turned upright it is 400 × 1600, fitting 400 × 100 as 25 × 100: 1/8 holds 50 × 200.
     // Fitting the stored 1600 × 400 instead would ask for 1/2.
     QTest::newRow("turned photo is fitted as seen")
-        << QSize(1600, 400) << 6 << QSize(400, 100) << QSize(50, 200) << QSize(400, 1600);
+        << QSize(1600, 400) << 6 << QSize(400, 100) << thumb << QSize(50, 200) << QSize(400, 1600);
+
+    // A 6000 × 4000 photo on a 1620 × 1080 screen, a quarter of each: 1/2 gives 750 × 500,
+    // which holds the fit of 405 × 270; 1/4 (375 × 250) does not. A thumbnail's twice the
+    // fit (810 × 540) would need the full size.
+    QTest::newRow("display of 1500 x 1000 into 405 x 270 at 1/2")
+        << QSize(1500, 1000) << 1 << QSize(405, 270) << display << QSize(750, 500)
+        << QSize(1500, 1000);
+    QTest::newRow("display at 1/8 when it holds the fit exactly")
+        << QSize(640, 480) << 1 << ThumbBox << display << QSize(80, 60) << QSize(640, 480);
+    QTest::newRow("display one pixel short of 1/4 is at 1/2")
+        << QSize(640, 480) << 1 << QSize(161, 121) << display << QSize(320, 240) << QSize(640, 480);
+    // Upright 400 × 1600 fits 800 × 200 as 50 × 200; 1/8 of the stored photo holds it.
+    QTest::newRow("display of a turned photo is fitted as seen")
+        << QSize(1600, 400) << 6 << QSize(800, 200) << display << QSize(50, 200)
+        << QSize(400, 1600);
+    QTest::newRow("display in a box larger than the photo: full size")
+        << QSize(640, 480) << 1 << QSize(1920, 1080) << display << QSize(640, 480)
+        << QSize(640, 480);
 }
 
 void TestJpegDecoder::scaleChoice()
@@ -236,6 +260,7 @@ void TestJpegDecoder::scaleChoice()
     QFETCH(QSize, stored);
     QFETCH(int, orientation);
     QFETCH(QSize, box);
+    QFETCH(LoadPurpose, purpose);
     QFETCH(QSize, decoded);
     QFETCH(QSize, pixelSize);
 
@@ -243,7 +268,7 @@ void TestJpegDecoder::scaleChoice()
     exif.orientation = orientation;
     const QByteArray jpeg =
         withApp1(encodeJpeg(quadrants(stored), {TJSAMP_420, 75}), exifPayload(exif));
-    const ImageLoad load = decode(jpeg, box);
+    const ImageLoad load = decode(jpeg, box, purpose);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.image.size(), decoded);
     QCOMPARE(load.pixelSize, pixelSize);
@@ -371,6 +396,18 @@ void TestJpegDecoder::embeddedThumbnail()
     QCOMPARE(load.image.size(), decoded);
     QCOMPARE(load.pixelSize, pixelSize);
     VERIFY_COLOUR(load.image, probe, colour);
+}
+
+// The display shows the photo's own pixels, never the embedded thumbnail, which may
+// differ from it (a camera's crop, an editor's stale copy).
+void TestJpegDecoder::displayIgnoresEmbeddedThumbnail()
+{
+    const QByteArray jpeg = photoWithExif(1, thumbHalves({160, 120}));
+    const ImageLoad load = decode(jpeg, QSize(40, 40), LoadPurpose::Display);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.image.size(), QSize(80, 60));
+    VERIFY_COLOUR(load.image, QPoint(10, 10), TopLeft);
+    VERIFY_COLOUR(load.image, QPoint(70, 50), BottomRight);
 }
 
 void TestJpegDecoder::unreadable_data()
@@ -599,7 +636,7 @@ void TestJpegDecoder::fileCutWhileRead()
         SafeFile file;
         QVERIFY(file.open(path));
         QVERIFY(QFile::resize(QFile::decodeName(path), left));
-        const ImageLoad load = decodeJpeg(file, QSize(), SmallChunk);
+        const ImageLoad load = decodeJpeg(file, QSize(), {LoadPurpose::Thumbnail, SmallChunk});
         QVERIFY(load.image.isNull());
         QVERIFY2(load.error.contains(QStringLiteral("途中で切れています")), qPrintable(load.error));
     }
