@@ -13,7 +13,9 @@ namespace vuk {
 void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *messageParent)
 {
     importJob.setUnnamableHandler(
-        [messageParent](const QStringList &names) { showUnnamable(messageParent, names); });
+        [messageParent](const QString &message, const QStringList &names) {
+            showUnnamable(messageParent, message, names);
+        });
     importJob.setBadFileHandler([messageParent](const QString &name, const QString &reason) {
         return askInvalidFile(messageParent, name, reason) ? ImportJob::BadFileChoice::Skip
                                                            : ImportJob::BadFileChoice::Stop;

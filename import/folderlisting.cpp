@@ -159,4 +159,14 @@ FolderListing listFolder(const QByteArray &folder, const QString &folderText,
     return listing;
 }
 
+QList<QByteArray> nativePaths(const QByteArray &folder, const QList<FolderEntry> &entries,
+                              qsizetype count)
+{
+    QList<QByteArray> paths;
+    paths.reserve(count);
+    for (qsizetype i = 0; i < count && i < entries.size(); ++i)
+        paths.append(joinNativePath(folder, entries[i].nativeName));
+    return paths;
+}
+
 } // namespace vuk

@@ -1,9 +1,9 @@
 #include "import/ui/importjob.h"
 
-#include "core/joinpath.h"
 #include "core/sengen.h"
-#include "import/albumbuilder.h"
 #include "import/decodepipeline.h"
+#include "import/importreasons.h"
+#include "import/recordimage.h"
 #include "import/ui/makethumbnail.h"
 #include "window/albumview.h"
 #include "window/mainbas.h"
@@ -11,6 +11,7 @@
 #include "window/mainpictures.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -72,15 +73,12 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;
         for (const QByteArray &raw : unnamable)
-            names.append(QString::fromUtf8(raw));
-        m_unnamable(names);
+            names.append(unnamableFile(raw).name);
+        m_unnamable(unnamableFilesMessage(), names);
     }
 
-    QList<QByteArray> paths;
-    paths.reserve(n);
-    for (int e = 0; e < n; ++e)
-        paths.append(joinNativePath(folder, entries.at(e).nativeName));
-    DecodePipeline pipeline(paths, ThumbnailBox, m_jobs);
+    DecodePipeline pipeline(nativePaths(QFile::encodeName(folder), entries, n), ThumbnailBox,
+                            m_jobs);
 
     // Beside the status text while the import runs; gone with the job, however it ends.
     auto progress = std::make_unique<QProgressBar>();
@@ -102,9 +100,7 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
         if (m_frm.exitRequested())
             return;
         const QString &name = entries.at(e).name;
-        QString failure = decoded.ok() ? QString() : decoded.error;
-        if (failure.isEmpty())
-            failure = fillRecord(s.Album, s.ImgIdx, folder, name, decoded.pixelSize);
+        const QString failure = recordImage(s.Album, s.ImgIdx, folder, name, decoded);
         if (!failure.isEmpty()) {
             if (m_badFile(name, failure) == BadFileChoice::Stop) {
                 ++e;

@@ -36,9 +36,10 @@ public:
     ~ImportJob();
 
     void setBadFileHandler(BadFile handler) { m_badFile = std::move(handler); }
-    // Told, before the first image, the matching names that no encoding gives back
-    // exactly, so they can't be recorded; by default nothing is said.
-    using Unnamable = std::function<void(const QStringList &names)>;
+    // Told, before the first image, of the matching names that no encoding gives back
+    // exactly, so they can't be recorded: `message` says so above `names`, each escaped as
+    // unnamableFile names it. By default nothing is said.
+    using Unnamable = std::function<void(const QString &message, const QStringList &names)>;
     void setUnnamableHandler(Unnamable handler) { m_unnamable = std::move(handler); }
     // Worker threads for decoding; < 1 for one per core.
     void setJobs(int jobs) { m_jobs = jobs; }

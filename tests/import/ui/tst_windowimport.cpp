@@ -412,14 +412,21 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
 
     Program p;
     ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    QString message;
     QStringList told;
-    job.setUnnamableHandler([&](const QStringList &names) { told = names; });
+    job.setUnnamableHandler([&](const QString &text, const QStringList &names) {
+        message = text;
+        told = names;
+    });
     const FolderListing listing = listFolder(m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
     job.run(m_dir->path(), listing.entries, listing.unnamable);
     ::unlink(raw.constData());
 
-    QCOMPARE(told.size(), 1);
-    QVERIFY(told.first().startsWith(QStringLiteral("bad")));
+    // Named as vukalbum names it: each byte without text as \xHH, so that two such names
+    // never look the same.
+    QCOMPARE(message,
+             QStringLiteral("次のファイルはファイル名を文字に直せないため取り込めません。"));
+    QCOMPARE(told, QStringList{QStringLiteral("bad\\xff\\xff.jpg")});
     QCOMPARE(p.sengen.Album.ImgCount, 2);
 }
 
