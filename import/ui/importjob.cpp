@@ -109,12 +109,11 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
             continue;
         }
         imgEdt.setLoaded(decoded);
-        MakeThumbnail(s, m_frm, m_view, m_pictures);
+        MakeThumbnail(s, m_frm, m_view, m_pictures, name,
+                      sizeCaption(s.Album.ImgSize[s.ImgIdx][0], s.Album.ImgSize[s.ImgIdx][1],
+                                  SizeMark::Times));
         if (m_frm.exitRequested())
             return;
-        m_frm.setCellCaptions(s.CellNo, name,
-                              sizeCaption(s.Album.ImgSize[s.ImgIdx][0],
-                                          s.Album.ImgSize[s.ImgIdx][1], SizeMark::Times));
         s.Album.ImgCount = static_cast<int16_t>(s.ImgIdx + 1);
         if (s.CellNo == 9) {
             m_view.ShiftBand();

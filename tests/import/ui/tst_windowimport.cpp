@@ -93,6 +93,32 @@ struct Program
     }
 };
 
+// Notes, each time a cell's frame becomes visible, the cell and the captions it shows then.
+class CellShowWatch : public QObject
+{
+public:
+    explicit CellShowWatch(const MainFrm &frm) : m_frm(frm) { qApp->installEventFilter(this); }
+    ~CellShowWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            for (int n = 0; n < MainFrm::CellCount; ++n) {
+                if (watched == m_frm.Pic(n))
+                    seen.append(QStringLiteral("%1 %2%3").arg(n).arg(m_frm.Lab_Nam(n)->text(),
+                                                                     m_frm.Lab_Siz(n)->text()));
+            }
+        }
+        return false;
+    }
+
+private:
+    const MainFrm &m_frm;
+};
+
 } // namespace
 
 class TestWindowImport : public QObject
@@ -111,6 +137,7 @@ private slots:
     void albumOf23AtRowFourAndAtTheEnd();
     void secondImportStartsAwayFromTop();
     void newHidesEveryCellWhateverTheScrollBarDoes();
+    void aCellShowsItsOwnCaptionsFromTheMomentItAppears();
     void brokenFileIsSkippedOrEndsTheImport_data();
     void brokenFileIsSkippedOrEndsTheImport();
     void cellsMapToTheImagesTheyShowDuringTheFirstImport();
@@ -296,6 +323,27 @@ void TestWindowImport::newHidesEveryCellWhateverTheScrollBarDoes()
     for (int value : {160, 0, 320})
         p.frm->setScrollValue(value);
     QVERIFY(p.visibleCells().isEmpty());
+}
+
+// Through the first import of a run (cells still "Label1"/"Label2"), the band shift that
+// leaves the lower row's old captions in its hidden cells, and the redraw at the end.
+void TestWindowImport::aCellShowsItsOwnCaptionsFromTheMomentItAppears()
+{
+    writeImages(m_dir->path(), 12);
+    Program p;
+    CellShowWatch watch(*p.frm);
+    p.import(m_dir->path());
+
+    QStringList wanted;
+    const QString times = QStringLiteral(" 40 \u00D7 30");
+    for (int i = 0; i < 10; ++i)
+        wanted.append(QStringLiteral("%1 %2%3").arg(i).arg(nameOf(i), times));
+    wanted.append(QStringLiteral("5 %1%2").arg(nameOf(10), times));
+    wanted.append(QStringLiteral("6 %1%2").arg(nameOf(11), times));
+    // The end's scroll back to 0 redraws the rows; cells 7 to 9 were hidden by the shift.
+    for (int n = 7; n < 10; ++n)
+        wanted.append(QStringLiteral("%1 %2 40 x 30").arg(n).arg(nameOf(n)));
+    QCOMPARE(watch.seen, wanted);
 }
 
 void TestWindowImport::brokenFileIsSkippedOrEndsTheImport_data()
