@@ -22,7 +22,7 @@ void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *mes
     });
     dialogs.setJob(1, [&importJob](DiaLog &dialog) {
         // A copy: the dialog's lists must not change under the running import.
-        const QString folder = dialog.Dir1()->path();
+        const QByteArray folder = dialog.Dir1()->nativePath();
         const QList<FolderEntry> entries = dialog.File1()->entries();
         const QList<QByteArray> unnamable = dialog.File1()->unnamable();
         importJob.run(folder, entries, unnamable);

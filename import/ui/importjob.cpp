@@ -1,5 +1,6 @@
 #include "import/ui/importjob.h"
 
+#include "core/displayname.h"
 #include "core/sengen.h"
 #include "import/decodepipeline.h"
 #include "import/importreasons.h"
@@ -63,9 +64,22 @@ ImportJob::~ImportJob() = default;
 void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
                     const QList<QByteArray> &unnamable)
 {
+    run(QFile::encodeName(folder), entries, unnamable);
+}
+
+void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &entries,
+                    const QList<QByteArray> &unnamable)
+{
     Sengen &s = m_sengen;
     if (m_frm.exitRequested())
         return;
+    const std::optional<QString> recorded = decodePath(nativeFolder);
+    if (!recorded) {
+        if (m_unnamable)
+            m_unnamable(unrecordableFolderMessage(shownPath(nativeFolder)), {});
+        return;
+    }
+    const QString &folder = *recorded;
     const int n = std::min<int>(entries.size(), s.MaxImages);
     s.CellNo = 0;
     ClearAlbum(s, m_frm, m_pictures.SPic);
@@ -77,8 +91,7 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
         m_unnamable(unnamableFilesMessage(), names);
     }
 
-    DecodePipeline pipeline(nativePaths(QFile::encodeName(folder), entries, n), ThumbnailBox,
-                            m_jobs);
+    DecodePipeline pipeline(nativePaths(nativeFolder, entries, n), ThumbnailBox, m_jobs);
 
     // Beside the status text while the import runs; gone with the job, however it ends.
     auto progress = std::make_unique<QProgressBar>();

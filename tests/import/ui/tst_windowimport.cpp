@@ -3,6 +3,7 @@
 #include "import/folderlisting.h"
 #include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/rawnames.h"
 #include "window/albumview.h"
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
@@ -145,6 +146,8 @@ private slots:
     void exitAtAYieldStopsTheImport();
     void importLeavesTheClipboardAndWorkFilesAlone();
     void unnamableFilesAreNamedBeforeTheImport();
+    void folderIsReadByItsBytesAndRecordedByItsText_data();
+    void folderIsReadByItsBytesAndRecordedByItsText();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -476,6 +479,47 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
              QStringLiteral("次のファイルはファイル名を文字に直せないため取り込めません。"));
     QCOMPARE(told, QStringList{QStringLiteral("bad\\xff\\xff.jpg")});
     QCOMPARE(p.sengen.Album.ImgCount, 2);
+}
+
+void TestWindowImport::folderIsReadByItsBytesAndRecordedByItsText_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("recorded"); // empty: the folder cannot be recorded
+    QTest::newRow("code page 932") << QByteArray("\x82\xa0") << QStringLiteral("あ");
+    QTest::newRow("no text") << QByteArray("\xff\xfe") << QString();
+}
+
+// A folder without text leaves the album as it was, and the user is told why.
+void TestWindowImport::folderIsReadByItsBytesAndRecordedByItsText()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, recorded);
+    writeImages(m_dir->path(), 3);
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + '/' + name;
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
+    QVERIFY(made.move(QFile::encodeName(m_dir->filePath(nameOf(2))), folder + "/img1.bmp"));
+
+    Program p;
+    p.import(m_dir->path()); // img1.bmp and img2.bmp
+    QString message;
+    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    job.setUnnamableHandler([&](const QString &text, const QStringList &) { message = text; });
+    job.run(folder, listFolder(folder, QString(), QStringLiteral("*.bmp")).entries);
+
+    if (recorded.isEmpty()) {
+        QCOMPARE(message, QStringLiteral("フォルダ「%1/\\xff\\xfe」の名前は文字に直せないため、"
+                                         "アルバムに記録できません。")
+                              .arg(m_dir->path()));
+        QCOMPARE(p.sengen.Album.ImgCount, 2);
+        QCOMPARE(p.frm->statusText(), QStringLiteral("2枚の画像取り込み終了"));
+        return;
+    }
+    QVERIFY(message.isEmpty());
+    QCOMPARE(p.sengen.Album.ImgCount, 1);
+    QCOMPARE(p.sengen.Album.FilePath[0], m_dir->path() + QLatin1Char('/') + recorded + "/img1.bmp");
+    // The image in the folder is image 2 of the fixtures, moved.
+    QCOMPARE(p.slotColour(0), colourOf(2));
 }
 
 // The thumbnails go through memory: a file named vuko.bmp in the current folder and what
