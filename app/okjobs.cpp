@@ -13,14 +13,16 @@ namespace vuk {
 void installOkJobs(DialogController &dialogs, ImportJob &importJob, QWidget *messageParent)
 {
     importJob.setUnnamableHandler(
-        [messageParent](const QStringList &names) { showUnnamable(messageParent, names); });
+        [messageParent](const QString &message, const QStringList &names) {
+            showUnnamable(messageParent, message, names);
+        });
     importJob.setBadFileHandler([messageParent](const QString &name, const QString &reason) {
         return askInvalidFile(messageParent, name, reason) ? ImportJob::BadFileChoice::Skip
                                                            : ImportJob::BadFileChoice::Stop;
     });
     dialogs.setJob(1, [&importJob](DiaLog &dialog) {
         // A copy: the dialog's lists must not change under the running import.
-        const QString folder = dialog.Dir1()->path();
+        const QByteArray folder = dialog.Dir1()->nativePath();
         const QList<FolderEntry> entries = dialog.File1()->entries();
         const QList<QByteArray> unnamable = dialog.File1()->unnamable();
         importJob.run(folder, entries, unnamable);

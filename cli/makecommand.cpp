@@ -8,6 +8,7 @@
 #include "files/sheetfile.h"
 #include "files/stagedfiles.h"
 #include "import/albumbuilder.h"
+#include "import/importreasons.h"
 
 // Qt
 #include <QFile>
@@ -143,8 +144,7 @@ int runMake(const QList<QByteArray> &args)
         return 1;
     const std::optional<QString> imageFolderText = decodePath(imageFolder);
     if (!imageFolderText) {
-        say(QStringLiteral("フォルダ「%1」の名前は文字に直せないため、アルバムに記録できません。")
-                .arg(terminalName(imageFolder)));
+        say(unrecordableFolderMessage(terminalName(imageFolder)));
         return 1;
     }
 

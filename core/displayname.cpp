@@ -127,6 +127,20 @@ QString escapedName(const QByteArray &bytes)
     return withInvalidBytesEscaped(bytes, asItIs);
 }
 
+QString shownName(const QByteArray &bytes)
+{
+    std::optional<QString> text = decodeFileName(bytes);
+    return text ? *text : escapedName(bytes);
+}
+
+QString shownPath(const QByteArray &path)
+{
+    QStringList components;
+    for (const QByteArray &component : path.split('/'))
+        components.append(shownName(component));
+    return components.join(QLatin1Char('/'));
+}
+
 bool isTerminalControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||

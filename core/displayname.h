@@ -23,6 +23,13 @@ std::optional<QString> decodePath(const QByteArray &path);
 // valid UTF-8 parts as text, each other byte as \xHH ("bad\xff.jpg").
 QString escapedName(const QByteArray &bytes);
 
+// A name's bytes as the program's windows show them: decodeFileName's text, or, where there
+// is none, escapedName's.
+QString shownName(const QByteArray &bytes);
+// A path's bytes shown so, component by component: a folder named in code page 932 under
+// UTF-8 folders reads as text, a component without text with \xHH escapes.
+QString shownPath(const QByteArray &path);
+
 // Whether a terminal acts on the character rather than showing it: the C0 controls, DEL,
 // the C1 controls, and the bidirectional controls that reorder what follows them (U+202E
 // can make "gpj.exe" read "exe.jpg").

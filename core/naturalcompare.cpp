@@ -73,4 +73,11 @@ int naturalCompare(const QString &a, const QString &b)
     return sign(a.compare(b, Qt::CaseSensitive));
 }
 
+bool naturalNameLess(const QString &aText, const QByteArray &aBytes, const QString &bText,
+                     const QByteArray &bBytes)
+{
+    const int order = naturalCompare(aText, bText);
+    return order != 0 ? order < 0 : aBytes < bBytes;
+}
+
 } // namespace vuk

@@ -13,7 +13,7 @@
 
 namespace vuk {
 
-QString makeFolder(const QString &folder, const QString &name)
+QString makeFolder(const QByteArray &folder, const QString &folderText, const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("作成するフォルダの名前を入力してください。");
@@ -21,10 +21,9 @@ QString makeFolder(const QString &folder, const QString &name)
         return QStringLiteral("フォルダ名に「/」は使えません。");
     if (name.contains(QChar(0)))
         return QStringLiteral("フォルダ名に使えない文字が含まれています。");
-    const QString path = joinPath(folder, name);
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+    if (::mkdir(joinNativePath(folder, QFile::encodeName(name)).constData(), 0777) != 0) {
         return QStringLiteral("フォルダ「%1」を作成できません（%2）。")
-            .arg(path, systemErrorReason(errno));
+            .arg(joinPath(folderText, name), systemErrorReason(errno));
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #include "imaging/bmpheader.h"
 
-#include "imaging/imageload.h"
+#include "imaging/imagereasons.h"
 
 #include <QtEndian>
 
@@ -56,7 +56,7 @@ QString parseBmpHeader(const QByteArray &data, qint64 fileSize, BmpHeader &heade
           infoSize == 64 || infoSize == 108 || infoSize == 124))
         return brokenHeader();
     if (!bytes.has(FileHeaderBytes, infoSize))
-        return QStringLiteral("ファイルが途中で切れています");
+        return truncatedFileReason();
 
     const qint64 info = FileHeaderBytes;
     qint64 width, height;
@@ -80,11 +80,8 @@ QString parseBmpHeader(const QByteArray &data, qint64 fileSize, BmpHeader &heade
     height = qAbs(height);
     if (width <= 0 || height == 0)
         return QStringLiteral("BMP の画像の大きさが不正です (%1 × %2)").arg(width).arg(height);
-    if (width > MaxPixelExtent || height > MaxPixelExtent)
-        return QStringLiteral("画像が大きすぎます (%1 × %2、縦横とも %3 ピクセルまで)")
-            .arg(width)
-            .arg(height)
-            .arg(MaxPixelExtent);
+    if (QString tooLarge = pixelExtentProblem(width, height); !tooLarge.isEmpty())
+        return tooLarge;
     header.width = int(width);
     header.height = int(height);
 
@@ -115,7 +112,7 @@ QString parseBmpHeader(const QByteArray &data, qint64 fileSize, BmpHeader &heade
         if (header.compression == BmpHeader::BitFields) {
             if (infoSize == 40) {
                 if (!bytes.has(paletteStart, 12))
-                    return QStringLiteral("ファイルが途中で切れています");
+                    return truncatedFileReason();
                 header.redMask = bytes.u32(paletteStart);
                 header.greenMask = bytes.u32(paletteStart + 4);
                 header.blueMask = bytes.u32(paletteStart + 8);
@@ -151,7 +148,7 @@ QString parseBmpHeader(const QByteArray &data, qint64 fileSize, BmpHeader &heade
         const int entry = core ? 3 : 4;
         if (paletteStart + qint64(count) * entry > fileSize ||
             !bytes.has(paletteStart, count * entry))
-            return QStringLiteral("ファイルが途中で切れています");
+            return truncatedFileReason();
         header.palette.reserve(count);
         for (int i = 0; i < count; ++i) {
             const qint64 at = paletteStart + qint64(i) * entry;
@@ -163,12 +160,12 @@ QString parseBmpHeader(const QByteArray &data, qint64 fileSize, BmpHeader &heade
         return brokenHeader();
     if (header.isRle()) {
         if (header.pixelOffset >= fileSize)
-            return QStringLiteral("ファイルが途中で切れています");
+            return truncatedFileReason();
     } else {
         // The last row may lack its padding; every pixel byte must be there.
         const qint64 lastRow = (qint64(header.width) * bits + 7) / 8;
         if (header.pixelOffset + header.rowStride() * (header.height - 1) + lastRow > fileSize)
-            return QStringLiteral("ファイルが途中で切れています");
+            return truncatedFileReason();
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "imaging/bmpheader.h"
 #include "imaging/bmpstream.h"
 #include "imaging/imagefit.h"
+#include "imaging/imagereasons.h"
 #include "imaging/jpegdecoder.h"
 #include "imaging/safefile.h"
 
@@ -65,12 +66,7 @@ ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &li
     if (!load.error.isEmpty())
         return failure(load.error);
     if (load.image.isNull())
-        return failure(QStringLiteral("画像を読めません"));
-    if (load.pixelSize.width() > MaxPixelExtent || load.pixelSize.height() > MaxPixelExtent)
-        return failure(QStringLiteral("画像が大きすぎます (%1 × %2、縦横とも %3 ピクセルまで)")
-                           .arg(load.pixelSize.width())
-                           .arg(load.pixelSize.height())
-                           .arg(MaxPixelExtent));
+        return failure(unreadableImageReason());
     // Fit the whole image's size, not the decoded one: a reduced decode rounds its
     // edges up, which would bend the proportions by a pixel.
     const QSize target = box.isEmpty() ? load.image.size() : fitSize(load.pixelSize, box);

@@ -1,6 +1,7 @@
 #include "imaging/imgedit.h"
 
 #include "imaging/imagefit.h"
+#include "imaging/imagereasons.h"
 
 #include <QPainter>
 
@@ -15,7 +16,7 @@ bool ImgEdit::setLoaded(const ImageLoad &load, const QByteArray &path)
 {
     ClearImage();
     if (!load.ok()) {
-        m_error = load.error.isEmpty() ? QStringLiteral("画像を読めません") : load.error;
+        m_error = load.error.isEmpty() ? unreadableImageReason() : load.error;
         return false;
     }
     m_path = path;

@@ -1,9 +1,9 @@
 #include "imaging/safefile.h"
 
 #include "core/systemerror.h"
+#include "imaging/imagereasons.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +61,7 @@ bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
         if (got < 0)
             return false;
         if (got == 0) {
-            m_error = QStringLiteral("ファイルが途中で切れています");
+            m_error = truncatedFileReason();
             return false;
         }
         buffer += got;
@@ -78,8 +78,7 @@ qint64 SafeFile::readSome(qint64 offset, char *buffer, qint64 maxLength)
         if (got >= 0)
             return got;
         if (errno != EINTR) {
-            m_error = QStringLiteral("ファイルを読めません (%1)")
-                          .arg(QString::fromLocal8Bit(strerror(errno)));
+            m_error = QStringLiteral("ファイルを読めません（%1）").arg(systemErrorReason(errno));
             return -1;
         }
     }

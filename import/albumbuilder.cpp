@@ -1,8 +1,6 @@
 #include "import/albumbuilder.h"
 
 // Local
-#include "core/displayname.h"
-#include "core/joinpath.h"
 #include "import/decodepipeline.h"
 
 // Qt
@@ -18,21 +16,6 @@ ImportList importList(const QByteArray &folder, const QString &folderText, int l
     if (list.entries.size() > limit)
         list.entries.resize(limit);
     return list;
-}
-
-QString fillRecord(AlbumRec &album, int index, const QString &folder, const QString &name,
-                   QSize pixelSize)
-{
-    if (pixelSize.width() > MaxPixelExtent || pixelSize.height() > MaxPixelExtent ||
-        pixelSize.width() < 0 || pixelSize.height() < 0)
-        return QStringLiteral("画像が大きすぎます（%1 × %2 画素。記録できるのは各辺 %3 画素まで）")
-            .arg(pixelSize.width())
-            .arg(pixelSize.height())
-            .arg(MaxPixelExtent);
-    album.FileName[index] = name;
-    album.ImgSize[index] = {int16_t(pixelSize.width()), int16_t(pixelSize.height())};
-    album.FilePath[index] = joinPath(folder, name);
-    return {};
 }
 
 AlbumBuilder::AlbumBuilder(AlbumRec &album, ThumbnailSheet &sheet) : m_album(album), m_sheet(sheet)
@@ -52,21 +35,16 @@ BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderT
         result.error = list.error;
         return result;
     }
-    const auto skip = [&](const QString &name, const QByteArray &nativeName,
-                          const QString &reason) {
-        result.skipped.append({name, nativeName, reason});
+    const auto skip = [&](SkippedFile file) {
+        result.skipped.append(std::move(file));
         if (m_skipped)
             m_skipped(result.skipped.last());
     };
     for (const QByteArray &bytes : list.unnamable)
-        skip(escapedName(bytes), bytes,
-             QStringLiteral("ファイル名を文字に直せないため取り込めません"));
+        skip(unnamableFile(bytes));
 
-    QList<QByteArray> paths;
-    paths.reserve(list.entries.size());
-    for (const FolderEntry &entry : list.entries)
-        paths.append(joinNativePath(folder, entry.nativeName));
-    DecodePipeline pipeline(paths, ThumbnailBox, m_jobs);
+    DecodePipeline pipeline(nativePaths(folder, list.entries, list.entries.size()), ThumbnailBox,
+                            m_jobs);
 
     const int total = int(list.entries.size());
     for (int i = 0; i < total; ++i) {
@@ -74,11 +52,9 @@ BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderT
         if (m_progress)
             m_progress(i, total, name);
         const ImageLoad load = pipeline.take(i);
-        QString reason =
-            load.ok() ? fillRecord(m_album, result.imported, folderText, name, load.pixelSize)
-                      : load.error;
+        QString reason = recordImage(m_album, result.imported, folderText, name, load);
         if (!reason.isEmpty()) {
-            skip(name, list.entries[i].nativeName, reason);
+            skip({name, list.entries[i].nativeName, std::move(reason)});
             continue;
         }
         m_sheet.putThumbnail(result.imported, load.image);

@@ -13,14 +13,9 @@
 #include "imaging/imageload.h"
 #include "imaging/thumbnailsheet.h"
 #include "import/folderlisting.h"
+#include "import/recordimage.h"
 
 namespace vuk {
-
-// The pattern and the size of the folder import: the first 100 entries of the folder's
-// listing of "*.bmp;*.jpg" are imported, each reduced to fit 80 x 80.
-inline constexpr int ImportLimit = AlbumRec::Capacity;
-inline constexpr char ImportPatterns[] = "*.bmp;*.jpg";
-inline constexpr QSize ThumbnailBox(ThumbnailSheet::SlotSize, ThumbnailSheet::SlotSize);
 
 // What an import takes from a folder: the first `limit` entries of its listing, in list
 // order, and the matching names that cannot be shown (they are reported, not imported).
@@ -36,19 +31,6 @@ struct ImportList
 
 // `folder` is the folder's path as bytes, `folderText` the text that names it.
 ImportList importList(const QByteArray &folder, const QString &folderText, int limit = ImportLimit);
-
-// Writes image `index` of the album: FileName the bare name, ImgSize the pixel size and
-// FilePath folder, "/" and name. Returns an error (and writes nothing) when a side of the
-// size does not fit the record's 16 bits.
-[[nodiscard]] QString fillRecord(AlbumRec &album, int index, const QString &folder,
-                                 const QString &name, QSize pixelSize);
-
-struct SkippedFile
-{
-    QString name;          // as shown, escaped where it has no text
-    QByteArray nativeName; // its own bytes on disk
-    QString reason;
-};
 
 struct BuildResult
 {

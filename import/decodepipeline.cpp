@@ -18,6 +18,11 @@ ImageLoad failedLoad(const QString &reason)
     return {QImage(), QSize(), reason};
 }
 
+ImageLoad cancelledLoad()
+{
+    return failedLoad(QStringLiteral("読み込みは取り消されました"));
+}
+
 } // namespace
 
 DecodePipeline::DecodePipeline(QList<QByteArray> paths, QSize box, int jobs, qint64 memoryBudget,
@@ -58,7 +63,7 @@ ImageLoad DecodePipeline::take(int index)
 {
     std::unique_lock lock(m_mutex);
     if (m_cancelled)
-        return failedLoad(QStringLiteral("読み込みは取り消されました"));
+        return cancelledLoad();
     if (index < m_nextToTake || index >= count())
         return failedLoad(QStringLiteral("%1 番目の画像はありません").arg(index + 1));
     if (index > m_nextToTake) {
@@ -71,7 +76,7 @@ ImageLoad DecodePipeline::take(int index)
     }
     m_resultAvailable.wait(lock, [&] { return m_cancelled || m_results[index].has_value(); });
     if (!m_results[index])
-        return failedLoad(QStringLiteral("読み込みは取り消されました"));
+        return cancelledLoad();
     ImageLoad result = std::move(*m_results[index]);
     m_results[index].reset();
     m_nextToTake = index + 1;

@@ -1,21 +1,15 @@
 #include "import/folderlisting.h"
 
-#include "core/systemerror.h"
-
 // Local
 #include "core/displayname.h"
+#include "core/folderread.h"
 #include "core/naturalcompare.h"
 
 // Qt
 #include <QFile>
 
-// System
+// std
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace vuk {
 
@@ -81,23 +75,6 @@ private:
     QList<QList<uint>> m_patterns;
 };
 
-// stat, not lstat: a link to a regular file is a file, a dangling link is nothing.
-bool isRegularFile(int dirFd, const dirent *entry)
-{
-    if (entry->d_type == DT_REG)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-    struct stat st;
-    return fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-}
-
-QString readError(const QString &folder, int error)
-{
-    return QStringLiteral("フォルダ「%1」を読み込めません（%2）。")
-        .arg(folder, systemErrorReason(error));
-}
-
 } // namespace
 
 FolderListing listFolder(const QString &folder, const QString &patterns)
@@ -110,53 +87,39 @@ FolderListing listFolder(const QByteArray &folder, const QString &folderText,
 {
     FolderListing listing;
     const PatternList patternList(patterns);
-
-    DIR *dir = opendir(folder.constData());
-    if (!dir) {
-        listing.error = readError(folderText, errno);
+    // An unnamable name is still matched, on a lossy decoding, so that the caller learns of
+    // image files it cannot take.
+    const auto matches = [&](const QByteArray &bytes) {
+        const std::optional<QString> name = decodeFileName(bytes);
+        return patternList.matches(name ? *name : QString::fromUtf8(bytes));
+    };
+    FolderRead read = readFolder(folder, folderText, FolderRead::Kind::Files, matches);
+    if (!read.ok()) {
+        listing.error = std::move(read.error);
         return listing;
     }
-    for (;;) {
-        errno = 0;
-        const dirent *entry = readdir(dir);
-        if (!entry) {
-            if (errno != 0)
-                listing.error = readError(folderText, errno);
-            break;
-        }
-        const QByteArray bytes(entry->d_name);
-        // Hidden files stay out, and with them "." and "..", and the "._name" companions
-        // that macOS leaves beside every file on foreign disks.
-        if (bytes.startsWith('.'))
-            continue;
-        const std::optional<QString> name = decodeFileName(bytes);
-        // An unnamable name is still matched, on a lossy decoding, so that the caller
-        // learns of image files it cannot take.
-        if (!patternList.matches(name ? *name : QString::fromUtf8(bytes)))
-            continue;
-        if (!isRegularFile(dirfd(dir), entry))
-            continue;
-        if (name)
-            listing.entries.append({*name, bytes});
+    for (const QByteArray &bytes : read.names) {
+        if (std::optional<QString> name = decodeFileName(bytes))
+            listing.entries.append({std::move(*name), bytes});
         else
             listing.unnamable.append(bytes);
     }
-    closedir(dir);
-
-    if (!listing.ok()) {
-        listing.entries.clear();
-        listing.unnamable.clear();
-        return listing;
-    }
-    // Two different byte names may decode to one text (UTF-8 and CP932 spellings of the
-    // same name); their bytes settle the order.
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const FolderEntry &a, const FolderEntry &b) {
-                  const int order = naturalCompare(a.name, b.name);
-                  return order != 0 ? order < 0 : a.nativeName < b.nativeName;
+                  return naturalNameLess(a.name, a.nativeName, b.name, b.nativeName);
               });
     std::sort(listing.unnamable.begin(), listing.unnamable.end());
     return listing;
+}
+
+QList<QByteArray> nativePaths(const QByteArray &folder, const QList<FolderEntry> &entries,
+                              qsizetype count)
+{
+    QList<QByteArray> paths;
+    paths.reserve(count);
+    for (qsizetype i = 0; i < count && i < entries.size(); ++i)
+        paths.append(joinNativePath(folder, entries[i].nativeName));
+    return paths;
 }
 
 } // namespace vuk

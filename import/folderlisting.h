@@ -37,4 +37,8 @@ FolderListing listFolder(const QString &folder, const QString &patterns);
 FolderListing listFolder(const QByteArray &folder, const QString &folderText,
                          const QString &patterns);
 
+// The bytes that open the first `count` entries of `folder` (its path's own bytes).
+QList<QByteArray> nativePaths(const QByteArray &folder, const QList<FolderEntry> &entries,
+                              qsizetype count);
+
 } // namespace vuk

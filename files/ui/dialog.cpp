@@ -111,14 +111,14 @@ void DiaLog::Drive1_Change()
         showError(message);
         return;
     }
-    m_file1->setPath(m_dir1->path());
+    m_file1->setNativePath(m_dir1->nativePath());
     m_dir1->refresh();
     m_file1->refresh();
 }
 
 void DiaLog::Dir1_Change()
 {
-    m_file1->setPath(m_dir1->path());
+    m_file1->setNativePath(m_dir1->nativePath());
     switch (m_sengen.DlgMode) {
     case 1:
         m_comOK->setEnabled(!m_file1->entry(0).isEmpty());
@@ -151,7 +151,7 @@ void DiaLog::File1_DblClick()
 
 void DiaLog::MakeDir_Click()
 {
-    const QString message = makeFolder(m_dir1->path(), m_text1->text());
+    const QString message = makeFolder(m_dir1->nativePath(), m_dir1->path(), m_text1->text());
     if (!message.isEmpty()) {
         showError(message);
         return;

@@ -1,11 +1,12 @@
 #include "files/ui/dirlist.h"
 
 // Local
-#include "core/joinpath.h"
+#include "core/displayname.h"
 #include "files/subfolders.h"
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -13,9 +14,15 @@ namespace vuk {
 
 namespace {
 
-QString normalized(const QString &folder)
+QByteArray normalized(const QString &folder)
 {
-    return QDir::cleanPath(QDir(folder).absolutePath());
+    return QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+}
+
+// The root is "/", so its children take no second slash.
+QByteArray childPath(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 } // namespace
@@ -28,15 +35,24 @@ DirList::DirList(const QString &folder, QWidget *parent)
     refresh();
 }
 
+QString DirList::path() const
+{
+    return shownPath(m_path);
+}
+
 QString DirList::setPath(const QString &folder)
 {
-    const QString target = normalized(folder);
-    const SubfolderListing listing = listSubfolders(target);
+    return setNativePath(normalized(folder));
+}
+
+QString DirList::setNativePath(const QByteArray &folder)
+{
+    const SubfolderListing listing = listSubfolders(folder, shownPath(folder));
     if (!listing.ok())
         return listing.error;
-    const bool differs = target != m_path;
-    m_path = target;
-    fill(listing.names);
+    const bool differs = folder != m_path;
+    m_path = folder;
+    fill(listing.folders);
     if (differs)
         emit Change();
     return {};
@@ -44,13 +60,18 @@ QString DirList::setPath(const QString &folder)
 
 void DirList::refresh()
 {
-    fill(listSubfolders(m_path).names);
+    fill(listSubfolders(m_path, path()).folders);
 }
 
 QString DirList::entryPath(int row) const
 {
+    return shownPath(entryNativePath(row));
+}
+
+QByteArray DirList::entryNativePath(int row) const
+{
     const QListWidgetItem *entry = item(row);
-    return entry ? entry->data(PathRole).toString() : QString();
+    return entry ? entry->data(PathRole).toByteArray() : QByteArray();
 }
 
 void DirList::keyPressEvent(QKeyEvent *event)
@@ -64,33 +85,34 @@ void DirList::keyPressEvent(QKeyEvent *event)
 
 void DirList::enter(QListWidgetItem *item)
 {
-    const QString message = setPath(item->data(PathRole).toString());
+    const QString message = setNativePath(item->data(PathRole).toByteArray());
     if (!message.isEmpty())
         emit readFailed(message);
 }
 
-void DirList::fill(const QStringList &subfolders)
+void DirList::fill(const QList<Subfolder> &subfolders)
 {
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    auto add = [&](const QString &name, const QString &path, int depth, const QIcon &icon) {
+    auto add = [&](const QString &name, const QByteArray &path, int depth, const QIcon &icon) {
         auto *entry = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + name);
         entry->setData(PathRole, path);
         addItem(entry);
-        return entry;
     };
 
-    add(QStringLiteral("/"), QStringLiteral("/"), 0, open);
-    QString ancestor;
+    add(QStringLiteral("/"), QByteArray("/"), 0, open);
+    QByteArray ancestor("/");
     int depth = 0;
-    for (const QString &part : m_path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        ancestor += QLatin1Char('/') + part;
-        add(part, ancestor, ++depth, open);
+    for (const QByteArray &part : m_path.split('/')) {
+        if (part.isEmpty())
+            continue;
+        ancestor = childPath(ancestor, part);
+        add(shownName(part), ancestor, ++depth, open);
     }
     setCurrentRow(count() - 1);
-    for (const QString &name : subfolders)
-        add(name, normalized(joinPath(m_path, name)), depth + 1, closed);
+    for (const Subfolder &folder : subfolders)
+        add(folder.name, childPath(m_path, folder.nativeName), depth + 1, closed);
 }
 
 } // namespace vuk

@@ -1,8 +1,15 @@
 #include "files/ui/filelist.h"
 
+// Local
+#include "core/displayname.h"
+
+// Qt
+#include <QFile>
+
 namespace vuk {
 
-FileList::FileList(const QString &folder, QWidget *parent) : QListWidget(parent), m_path(folder)
+FileList::FileList(const QString &folder, QWidget *parent)
+    : QListWidget(parent), m_path(QFile::encodeName(folder))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemClicked, this, &FileList::Click);
@@ -10,7 +17,17 @@ FileList::FileList(const QString &folder, QWidget *parent) : QListWidget(parent)
     refresh();
 }
 
+QString FileList::path() const
+{
+    return shownPath(m_path);
+}
+
 void FileList::setPath(const QString &folder)
+{
+    setNativePath(QFile::encodeName(folder));
+}
+
+void FileList::setNativePath(const QByteArray &folder)
 {
     m_path = folder;
     refresh();
@@ -25,7 +42,7 @@ void FileList::setPattern(const QString &pattern)
 void FileList::refresh()
 {
     // A folder that cannot be read lists nothing; the folder list has said why already.
-    FolderListing listing = listFolder(m_path, m_pattern);
+    FolderListing listing = listFolder(m_path, path(), m_pattern);
     m_entries = std::move(listing.entries);
     m_unnamable = std::move(listing.unnamable);
     clear();

@@ -19,8 +19,11 @@ public:
 
     explicit FileList(const QString &folder, QWidget *parent = nullptr);
 
-    QString path() const { return m_path; }
+    // The folder: its path's bytes, which list it, and its text (shownPath).
+    QByteArray nativePath() const { return m_path; }
+    QString path() const;
     void setPath(const QString &folder);
+    void setNativePath(const QByteArray &folder);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString &pattern);
     void refresh();
@@ -42,7 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QString m_path;
+    QByteArray m_path;
     QString m_pattern = InitialPattern;
     QList<FolderEntry> m_entries;
     QList<QByteArray> m_unnamable;

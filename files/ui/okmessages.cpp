@@ -30,12 +30,9 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
     return box.exec() == QMessageBox::Ok;
 }
 
-void showUnnamable(QWidget *parent, const QStringList &names)
+void showUnnamable(QWidget *parent, const QString &message, const QStringList &names)
 {
-    QMessageBox box(QMessageBox::NoIcon, ErrorTitle,
-                    QStringLiteral("次のファイルは名前をどの文字コードでも正しく表せないため、"
-                                   "取り込みません。"),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
     box.setInformativeText(names.join(QLatin1Char('\n')));
     box.exec();
 }

@@ -19,8 +19,8 @@ void showFileInUse(QWidget *parent);
 // reason beneath. True when the user pressed OK (go on with the next file).
 bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason);
 
-// Names the matching files of an import whose names no encoding gives back exactly.
-void showUnnamable(QWidget *parent, const QStringList &names);
+// The import's note about what it cannot record: `message` above the list `names`.
+void showUnnamable(QWidget *parent, const QString &message, const QStringList &names);
 
 // Shows the message that `error` calls for.
 void showOkError(QWidget *parent, const OkError &error);

@@ -1,9 +1,10 @@
 #include "import/ui/importjob.h"
 
-#include "core/joinpath.h"
+#include "core/displayname.h"
 #include "core/sengen.h"
-#include "import/albumbuilder.h"
 #include "import/decodepipeline.h"
+#include "import/importreasons.h"
+#include "import/recordimage.h"
 #include "import/ui/makethumbnail.h"
 #include "window/albumview.h"
 #include "window/mainbas.h"
@@ -11,6 +12,7 @@
 #include "window/mainpictures.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -62,9 +64,22 @@ ImportJob::~ImportJob() = default;
 void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
                     const QList<QByteArray> &unnamable)
 {
+    run(QFile::encodeName(folder), entries, unnamable);
+}
+
+void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &entries,
+                    const QList<QByteArray> &unnamable)
+{
     Sengen &s = m_sengen;
     if (m_frm.exitRequested())
         return;
+    const std::optional<QString> recorded = decodePath(nativeFolder);
+    if (!recorded) {
+        if (m_unnamable)
+            m_unnamable(unrecordableFolderMessage(shownPath(nativeFolder)), {});
+        return;
+    }
+    const QString &folder = *recorded;
     const int n = std::min<int>(entries.size(), s.MaxImages);
     s.CellNo = 0;
     ClearAlbum(s, m_frm, m_pictures.SPic);
@@ -72,15 +87,11 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;
         for (const QByteArray &raw : unnamable)
-            names.append(QString::fromUtf8(raw));
-        m_unnamable(names);
+            names.append(unnamableFile(raw).name);
+        m_unnamable(unnamableFilesMessage(), names);
     }
 
-    QList<QByteArray> paths;
-    paths.reserve(n);
-    for (int e = 0; e < n; ++e)
-        paths.append(joinNativePath(folder, entries.at(e).nativeName));
-    DecodePipeline pipeline(paths, ThumbnailBox, m_jobs);
+    DecodePipeline pipeline(nativePaths(nativeFolder, entries, n), ThumbnailBox, m_jobs);
 
     // Beside the status text while the import runs; gone with the job, however it ends.
     auto progress = std::make_unique<QProgressBar>();
@@ -102,9 +113,7 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
         if (m_frm.exitRequested())
             return;
         const QString &name = entries.at(e).name;
-        QString failure = decoded.ok() ? QString() : decoded.error;
-        if (failure.isEmpty())
-            failure = fillRecord(s.Album, s.ImgIdx, folder, name, decoded.pixelSize);
+        const QString failure = recordImage(s.Album, s.ImgIdx, folder, name, decoded);
         if (!failure.isEmpty()) {
             if (m_badFile(name, failure) == BadFileChoice::Stop) {
                 ++e;
@@ -113,12 +122,11 @@ void ImportJob::run(const QString &folder, const QList<FolderEntry> &entries,
             continue;
         }
         imgEdt.setLoaded(decoded);
-        MakeThumbnail(s, m_frm, m_view, m_pictures);
+        MakeThumbnail(s, m_frm, m_view, m_pictures, name,
+                      sizeCaption(s.Album.ImgSize[s.ImgIdx][0], s.Album.ImgSize[s.ImgIdx][1],
+                                  SizeMark::Times));
         if (m_frm.exitRequested())
             return;
-        m_frm.setCellCaptions(s.CellNo, name,
-                              sizeCaption(s.Album.ImgSize[s.ImgIdx][0],
-                                          s.Album.ImgSize[s.ImgIdx][1], SizeMark::Times));
         s.Album.ImgCount = static_cast<int16_t>(s.ImgIdx + 1);
         if (s.CellNo == 9) {
             m_view.ShiftBand();

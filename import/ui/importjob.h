@@ -36,17 +36,24 @@ public:
     ~ImportJob();
 
     void setBadFileHandler(BadFile handler) { m_badFile = std::move(handler); }
-    // Told, before the first image, the matching names that no encoding gives back
-    // exactly, so they can't be recorded; by default nothing is said.
-    using Unnamable = std::function<void(const QStringList &names)>;
+    // Told, before the first image, of what cannot be recorded: the matching names that no
+    // encoding gives back exactly (`names`, each escaped as unnamableFile names it, below
+    // `message`), or a folder whose path has no text (`message` alone; nothing is
+    // imported). By default nothing is said.
+    using Unnamable = std::function<void(const QString &message, const QStringList &names)>;
     void setUnnamableHandler(Unnamable handler) { m_unnamable = std::move(handler); }
     // Worker threads for decoding; < 1 for one per core.
     void setJobs(int jobs) { m_jobs = jobs; }
 
-    // Imports the first `MaxImages` entries of `entries`, the dialog's file list of
-    // `folder`. A file that fails is skipped or ends the import, as the handler says; the
-    // album then holds the images imported so far, and the record, the sheet and the cells
-    // agree.
+    // Imports the first `MaxImages` entries of `entries`, the dialog's file list of the
+    // folder whose path is the bytes `folder`. The record names the folder by its decoded
+    // text (decodePath); a folder without one is not imported at all, and the unnamable
+    // handler says why. A file that fails is skipped or ends the import, as the handler
+    // says; the album then holds the images imported so far, and the record, the sheet and
+    // the cells agree.
+    void run(const QByteArray &folder, const QList<FolderEntry> &entries,
+             const QList<QByteArray> &unnamable = {});
+    // The same for a folder given as text.
     void run(const QString &folder, const QList<FolderEntry> &entries,
              const QList<QByteArray> &unnamable = {});
 

@@ -9,7 +9,8 @@
 
 namespace vuk {
 
-void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures)
+void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures,
+                   const QString &name, const QString &size)
 {
     ImgEdit &imgEdt = pictures.ImgEdt;
     constexpr int Slot = ThumbnailSheet::SlotSize;
@@ -26,6 +27,7 @@ void MakeThumbnail(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &
     const int column = sengen.ImgIdx < 5 ? sengen.ImgIdx : sengen.CellNo - 5;
     pictures.SPic.putBlock(column, row, pictures.Picture1);
 
+    frm.setCellCaptions(sengen.CellNo, name, size);
     frm.setCellVisible(sengen.CellNo, true);
     QCoreApplication::processEvents();
     frm.redrawCell(sengen.CellNo);

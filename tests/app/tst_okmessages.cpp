@@ -6,6 +6,7 @@
 #include "files/ui/okerror.h"
 #include "tests/files/ui/dialogsandbox.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/rawnames.h"
 #include "window/mainfrm.h"
 
 #include <QAbstractButton>
@@ -88,6 +89,8 @@ private slots:
     void brokenFileInImport_data();
     void brokenFileInImport();
     void albumFileInUseShowsError55AndTheProgramGoesOn();
+    void importFromAFolderNotNamedInUtf8_data();
+    void importFromAFolderNotNamedInUtf8();
 };
 
 void TestOkMessages::brokenFileInImport_data()
@@ -173,6 +176,59 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     p.mainFrm().menuAction("mnuSave")->trigger();
     QVERIFY(p.dialogs().dialog());
     QVERIFY(p.dialogs().dialog()->isVisible());
+}
+
+void TestOkMessages::importFromAFolderNotNamedInUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("recorded"); // empty: it cannot be recorded
+    QTest::newRow("code page 932") << QByteArray("\x82\xa0") << QStringLiteral("あ");
+    QTest::newRow("no text") << QByteArray("\xff\xfe") << QString();
+}
+
+// The folder is entered in the dialog's folder list by its bytes; its images are imported
+// under its decoded name, or, where it has none, the user is told and nothing changes.
+void TestOkMessages::importFromAFolderNotNamedInUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, recorded);
+    QTemporaryDir tmp;
+    const QString start = QDir(tmp.path()).canonicalPath();
+    writeImages(start, 3, 2);
+    const QByteArray folder = QFile::encodeName(start) + '/' + name;
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
+    for (const char *image : {"img1.bmp", "img2.bmp"})
+        QVERIFY(made.move(QFile::encodeName(start) + '/' + image, folder + '/' + image));
+
+    StartedProgram started(start);
+    Program &p = started.program;
+    p.sengen().Album.ImgCount = 5;
+    p.mainFrm().menuAction("mnuDirSel")->trigger();
+    DiaLog *dialog = p.dialogs().dialog();
+    QVERIFY(dialog);
+    int row = 0;
+    while (row < dialog->Dir1()->count() && dialog->Dir1()->entryNativePath(row) != folder)
+        ++row;
+    QVERIFY(row < dialog->Dir1()->count());
+    doubleClick(dialog->Dir1(), row);
+    QVERIFY(dialog->com_OK()->isEnabled());
+
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+    QVERIFY(!p.dialogs().dialog());
+    if (recorded.isEmpty()) {
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.first().text,
+                 QStringLiteral("フォルダ「%1/\\xff\\xfe」の名前は文字に直せないため、"
+                                "アルバムに記録できません。")
+                     .arg(start));
+        QCOMPARE(p.sengen().Album.ImgCount, 5);
+        return;
+    }
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(p.sengen().Album.ImgCount, 2);
+    QCOMPARE(p.sengen().Album.FilePath[1], start + QLatin1Char('/') + recorded + "/img2.bmp");
 }
 
 QTEST_MAIN(TestOkMessages)

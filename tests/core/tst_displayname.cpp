@@ -102,26 +102,38 @@ void TestDisplayName::decodePath_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<std::optional<QString>>("text");
+    QTest::addColumn<QString>("shown"); // by shownPath
 
-    QTest::newRow("root") << QByteArray("/") << std::optional<QString>(QStringLiteral("/"));
+    QTest::newRow("root") << QByteArray("/") << std::optional<QString>(QStringLiteral("/"))
+                          << QStringLiteral("/");
     QTest::newRow("UTF-8") << QByteArray("/home/\xe5\x86\x99")
-                           << std::optional<QString>(QStringLiteral("/home/写"));
+                           << std::optional<QString>(QStringLiteral("/home/写"))
+                           << QStringLiteral("/home/写");
     QTest::newRow("a code page 932 folder among UTF-8 ones")
         << QByteArray("/home/\xe5\x86\x99/\x82\xa0/x")
-        << std::optional<QString>(QStringLiteral("/home/写/あ/x"));
+        << std::optional<QString>(QStringLiteral("/home/写/あ/x"))
+        << QStringLiteral("/home/写/あ/x");
     // Both ways valid: UTF-8, the file system's own, decides.
     QTest::newRow("valid in both")
-        << QByteArray("/\xc3\xb1") << std::optional<QString>(QStringLiteral("/ñ"));
-    QTest::newRow("no text") << QByteArray("/a/\xff\xfe/b") << std::optional<QString>();
+        << QByteArray("/\xc3\xb1") << std::optional<QString>(QStringLiteral("/ñ"))
+        << QStringLiteral("/ñ");
+    QTest::newRow("no text") << QByteArray("/a/\xff\xfe/b") << std::optional<QString>()
+                             << QStringLiteral("/a/\\xff\\xfe/b");
+    // Shown escaped where it has no text, its code page 932 neighbour decoded.
+    QTest::newRow("no text beside code page 932")
+        << QByteArray("/\x82\xa0/\x82\xa0\xff") << std::optional<QString>()
+        << QStringLiteral("/あ/\\x82\\xa0\\xff");
     QTest::newRow("code page 932 that is not written back")
-        << QByteArray("/\xed\x40") << std::optional<QString>();
+        << QByteArray("/\xed\x40") << std::optional<QString>() << QStringLiteral("/\\xed@");
 }
 
 void TestDisplayName::decodePath()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(std::optional<QString>, text);
+    QFETCH(QString, shown);
     QCOMPARE(vuk::decodePath(bytes), text);
+    QCOMPARE(vuk::shownPath(bytes), shown);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayName)

@@ -50,8 +50,8 @@ private slots:
     void skipsUnreadableFile();
     void namesFilesWhoseNamesCannotBeShown();
     void leavesEntriesPastTheAlbumAlone();
-    void fillRecordJoinsPlainlyAndKeeps16Bits_data();
-    void fillRecordJoinsPlainlyAndKeeps16Bits();
+    void recordImageJoinsPlainlyAndKeeps16Bits_data();
+    void recordImageJoinsPlainlyAndKeeps16Bits();
     void unreadableFolderImportsNothing();
     void readsTheFolderByItsBytesAndRecordsItsText();
 
@@ -191,7 +191,8 @@ void TestAlbumBuilder::namesFilesWhoseNamesCannotBeShown()
     QCOMPARE(result.skipped.size(), 1);
     QCOMPARE(result.skipped[0].name, QStringLiteral("\\xff\\xfe.bmp"));
     QCOMPARE(result.skipped[0].nativeName, QByteArray("\xff\xfe.bmp"));
-    QVERIFY(!result.skipped[0].reason.isEmpty());
+    QCOMPARE(result.skipped[0].reason,
+             QStringLiteral("ファイル名を文字に直せないため取り込めません"));
 }
 
 void TestAlbumBuilder::leavesEntriesPastTheAlbumAlone()
@@ -217,31 +218,49 @@ void TestAlbumBuilder::leavesEntriesPastTheAlbumAlone()
     }
 }
 
-void TestAlbumBuilder::fillRecordJoinsPlainlyAndKeeps16Bits_data()
+void TestAlbumBuilder::recordImageJoinsPlainlyAndKeeps16Bits_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("path"); // empty: refused
-    QTest::newRow("folder") << "/home/u/写真" << QSize(640, 480) << "/home/u/写真/a.bmp";
-    QTest::newRow("root doubles the slash") << "/" << QSize(1, 1) << "//a.bmp";
-    QTest::newRow("trailing slash kept") << "/mnt/" << QSize(1, 1) << "/mnt//a.bmp";
-    QTest::newRow("largest size") << "/p" << QSize(32767, 32767) << "/p/a.bmp";
-    QTest::newRow("too wide") << "/p" << QSize(32768, 10) << "";
-    QTest::newRow("too high") << "/p" << QSize(10, 40000) << "";
+    QTest::newRow("folder") << "/home/u/写真" << QSize(640, 480) << true << ""
+                            << "/home/u/写真/a.bmp";
+    QTest::newRow("root doubles the slash") << "/" << QSize(1, 1) << true << ""
+                                            << "//a.bmp";
+    QTest::newRow("trailing slash kept") << "/mnt/" << QSize(1, 1) << true << ""
+                                         << "/mnt//a.bmp";
+    QTest::newRow("largest size") << "/p" << QSize(32767, 32767) << true << ""
+                                  << "/p/a.bmp";
+    QTest::newRow("too wide") << "/p" << QSize(32768, 10) << true << ""
+                              << "";
+    QTest::newRow("too high") << "/p" << QSize(10, 40000) << true << ""
+                              << "";
+    QTest::newRow("decode failed") << "/p" << QSize(8, 8) << false << "壊れています"
+                                   << "";
+    // A load that gave neither a picture nor a reason is still refused, with a reason.
+    QTest::newRow("no picture") << "/p" << QSize(8, 8) << false << ""
+                                << "";
 }
 
-void TestAlbumBuilder::fillRecordJoinsPlainlyAndKeeps16Bits()
+void TestAlbumBuilder::recordImageJoinsPlainlyAndKeeps16Bits()
 {
     QFETCH(QString, folder);
     QFETCH(QSize, size);
+    QFETCH(bool, picture);
+    QFETCH(QString, error);
     QFETCH(QString, path);
-    const QString error = fillRecord(m_album, 7, folder, QStringLiteral("a.bmp"), size);
+    ImageLoad load{picture ? QImage(8, 8, QImage::Format_RGB32) : QImage(), size, error};
+    const QString reason = recordImage(m_album, 7, folder, QStringLiteral("a.bmp"), load);
     if (path.isEmpty()) {
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!reason.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(reason, error);
         QCOMPARE(m_album, AlbumRec());
         return;
     }
-    QVERIFY(error.isEmpty());
+    QVERIFY(reason.isEmpty());
     QCOMPARE(m_album.FileName[7], QStringLiteral("a.bmp"));
     QCOMPARE(m_album.FilePath[7], path);
     QCOMPARE(m_album.ImgSize[7][0], size.width());

@@ -1,9 +1,11 @@
 #include "import/folderlisting.h"
 
+// Local
+#include "tests/support/rawnames.h"
+
 // Qt
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,30 +27,6 @@ bool touchRaw(const QByteArray &path)
     ::close(fd);
     return true;
 }
-
-// QTemporaryDir cannot remove names that are not UTF-8: they go by their bytes.
-class RawNames
-{
-public:
-    explicit RawNames(QByteArray folder) : m_folder(std::move(folder)) {}
-    ~RawNames()
-    {
-        for (const QByteArray &name : m_names)
-            ::unlink((m_folder + name).constData());
-    }
-    RawNames(const RawNames &) = delete;
-    RawNames &operator=(const RawNames &) = delete;
-
-    bool create(const QByteArray &name)
-    {
-        m_names.append(name);
-        return touchRaw(m_folder + name);
-    }
-
-private:
-    QByteArray m_folder;
-    QList<QByteArray> m_names;
-};
 
 bool touch(const QString &path)
 {
@@ -156,7 +134,8 @@ void TestFolderListing::naturalOrderOfListing()
 void TestFolderListing::nativeNames()
 {
     QTemporaryDir dir;
-    RawNames files(QFile::encodeName(dir.path()) + '/');
+    const QByteArray in = QFile::encodeName(dir.path()) + '/';
+    test::RawNames files;
     const QByteArray cp932Name("\x8e\xca\x90\x5e.jpg"); // 写真.jpg
     const QByteArray cp932Tilde("\x81\x60.bmp");        // ～.bmp (U+FF5E only in CP932)
     const QByteArray utf8Name("\xe5\x86\x99\xe7\x9c\x9f"
@@ -167,7 +146,7 @@ void TestFolderListing::nativeNames()
     const QByteArray brokenText("\xff.txt");
     for (const QByteArray &name :
          {cp932Name, cp932Tilde, utf8Name, broken, cutLead, oneWay, brokenText})
-        QVERIFY(files.create(name));
+        QVERIFY(files.file(in + name));
 
     const FolderListing listing = listFolder(dir.path(), QStringLiteral("*.bmp;*.jpg"));
     QVERIFY2(listing.ok(), qPrintable(listing.error));
@@ -188,11 +167,10 @@ void TestFolderListing::nativeNames()
 void TestFolderListing::folderGivenByItsBytes()
 {
     const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\x82\xa0\xff";
-    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-    const auto removeFolder = qScopeGuard([&] { ::rmdir(folder.constData()); });
-    RawNames files(folder + '/');
-    QVERIFY(files.create("a.jpg"));
-    QVERIFY(files.create("\x8e\xca\x90\x5e.bmp"));
+    test::RawNames files;
+    QVERIFY(files.folder(folder));
+    QVERIFY(files.file(folder + "/a.jpg"));
+    QVERIFY(files.file(folder + "/\x8e\xca\x90\x5e.bmp"));
 
     FolderListing listing =
         listFolder(folder, QStringLiteral("shown"), QStringLiteral("*.bmp;*.jpg"));

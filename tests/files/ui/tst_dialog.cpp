@@ -3,6 +3,7 @@
 // Local
 #include "files/dialogplacement.h"
 #include "files/ui/drivelist.h"
+#include "tests/support/rawnames.h"
 
 // Qt
 #include <QLineEdit>
@@ -10,6 +11,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
+
+// System
+#include <unistd.h>
 
 using namespace vuk;
 
@@ -34,6 +38,7 @@ private slots:
     void driveChangeMovesToMountPoint();
     void unreadableFolderChangesNothing();
     void makeDirCreatesWithoutEntering();
+    void foldersOfEveryEncodingAreListedAndEntered();
     void makeDirRefusals_data();
     void makeDirRefusals();
     void commandAppliesInPlace();
@@ -320,6 +325,59 @@ void TestDialog::makeDirCreatesWithoutEntering()
     QCOMPARE(dirChanges.count(), 0);
     QCOMPARE(fileNames(dialog->File1()), (QStringList{"one.bmp"}));
     QCOMPARE(dialog->Text1()->text(), QStringLiteral("写真"));
+}
+
+// A folder named in code page 932 (あ) and one whose name has no text are listed as the file
+// list shows names and entered by their own bytes: the file list lists what they hold, the
+// ancestors show the decoded name, and MakeDir makes its folder inside them.
+void TestDialog::foldersOfEveryEncodingAreListedAndEntered()
+{
+    const QByteArray start = QFile::encodeName(m_box->start());
+    const QByteArray cp932 = start + "/\x82\xa0";
+    const QByteArray noText = start + "/\xff\xfe";
+    test::RawNames made;
+    QVERIFY(made.folder(cp932));
+    QVERIFY(made.file(cp932 + "/\x8e\xca\x90\x5e.jpg")); // 写真.jpg
+    QVERIFY(made.file(cp932 + "/a.bmp"));
+    QVERIFY(made.folder(noText));
+    QVERIFY(made.file(noText + "/b.bmp"));
+
+    DiaLog *dialog = m_box->command("mnuDirSel");
+    QVERIFY(dialog);
+    DirList *dir1 = dialog->Dir1();
+    const auto rowOf = [dir1](const QByteArray &folder) {
+        for (int row = 0; row < dir1->count(); ++row) {
+            if (dir1->entryNativePath(row) == folder)
+                return row;
+        }
+        return -1;
+    };
+    const int cp932Row = rowOf(cp932);
+    QVERIFY(cp932Row > 0);
+    QCOMPARE(dir1->item(cp932Row)->text().trimmed(), QStringLiteral("あ"));
+    QCOMPARE(dir1->entryPath(cp932Row), m_box->path(QStringLiteral("あ")));
+    QVERIFY(rowOf(noText) > 0);
+    QCOMPARE(dir1->item(rowOf(noText))->text().trimmed(), QStringLiteral("\\xff\\xfe"));
+
+    doubleClick(dir1, cp932Row);
+    QCOMPARE(dir1->nativePath(), cp932);
+    QCOMPARE(dir1->path(), m_box->path(QStringLiteral("あ")));
+    QCOMPARE(dir1->currentItem()->text().trimmed(), QStringLiteral("あ"));
+    QCOMPARE(dialog->File1()->nativePath(), cp932);
+    QCOMPARE(fileNames(dialog->File1()), (QStringList{"a.bmp", "写真.jpg"}));
+    QVERIFY(dialog->com_OK()->isEnabled());
+
+    m_box->command("mnuSave");
+    dialog->Text1()->setText(QStringLiteral("new"));
+    QTest::mouseClick(dialog->MakeDir(), Qt::LeftButton);
+    QCOMPARE(::rmdir((cp932 + "/new").constData()), 0);
+
+    QVERIFY(enterFolder(dialog, m_box->start()));
+    doubleClick(dir1, rowOf(noText));
+    QCOMPARE(dir1->nativePath(), noText);
+    QCOMPARE(dir1->path(), m_box->path(QStringLiteral("\\xff\\xfe")));
+    QCOMPARE(fileNames(dialog->File1()), (QStringList{"b.bmp"}));
+    QVERIFY(dialog->com_OK()->isEnabled());
 }
 
 void TestDialog::makeDirRefusals_data()

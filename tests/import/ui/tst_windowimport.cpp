@@ -3,6 +3,7 @@
 #include "import/folderlisting.h"
 #include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/rawnames.h"
 #include "window/albumview.h"
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
@@ -93,6 +94,32 @@ struct Program
     }
 };
 
+// Notes, each time a cell's frame becomes visible, the cell and the captions it shows then.
+class CellShowWatch : public QObject
+{
+public:
+    explicit CellShowWatch(const MainFrm &frm) : m_frm(frm) { qApp->installEventFilter(this); }
+    ~CellShowWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            for (int n = 0; n < MainFrm::CellCount; ++n) {
+                if (watched == m_frm.Pic(n))
+                    seen.append(QStringLiteral("%1 %2%3").arg(n).arg(m_frm.Lab_Nam(n)->text(),
+                                                                     m_frm.Lab_Siz(n)->text()));
+            }
+        }
+        return false;
+    }
+
+private:
+    const MainFrm &m_frm;
+};
+
 } // namespace
 
 class TestWindowImport : public QObject
@@ -111,6 +138,7 @@ private slots:
     void albumOf23AtRowFourAndAtTheEnd();
     void secondImportStartsAwayFromTop();
     void newHidesEveryCellWhateverTheScrollBarDoes();
+    void aCellShowsItsOwnCaptionsFromTheMomentItAppears();
     void brokenFileIsSkippedOrEndsTheImport_data();
     void brokenFileIsSkippedOrEndsTheImport();
     void cellsMapToTheImagesTheyShowDuringTheFirstImport();
@@ -118,6 +146,8 @@ private slots:
     void exitAtAYieldStopsTheImport();
     void importLeavesTheClipboardAndWorkFilesAlone();
     void unnamableFilesAreNamedBeforeTheImport();
+    void folderIsReadByItsBytesAndRecordedByItsText_data();
+    void folderIsReadByItsBytesAndRecordedByItsText();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -298,6 +328,27 @@ void TestWindowImport::newHidesEveryCellWhateverTheScrollBarDoes()
     QVERIFY(p.visibleCells().isEmpty());
 }
 
+// Through the first import of a run (cells still "Label1"/"Label2"), the band shift that
+// leaves the lower row's old captions in its hidden cells, and the redraw at the end.
+void TestWindowImport::aCellShowsItsOwnCaptionsFromTheMomentItAppears()
+{
+    writeImages(m_dir->path(), 12);
+    Program p;
+    CellShowWatch watch(*p.frm);
+    p.import(m_dir->path());
+
+    QStringList wanted;
+    const QString times = QStringLiteral(" 40 \u00D7 30");
+    for (int i = 0; i < 10; ++i)
+        wanted.append(QStringLiteral("%1 %2%3").arg(i).arg(nameOf(i), times));
+    wanted.append(QStringLiteral("5 %1%2").arg(nameOf(10), times));
+    wanted.append(QStringLiteral("6 %1%2").arg(nameOf(11), times));
+    // The end's scroll back to 0 redraws the rows; cells 7 to 9 were hidden by the shift.
+    for (int n = 7; n < 10; ++n)
+        wanted.append(QStringLiteral("%1 %2 40 x 30").arg(n).arg(nameOf(n)));
+    QCOMPARE(watch.seen, wanted);
+}
+
 void TestWindowImport::brokenFileIsSkippedOrEndsTheImport_data()
 {
     QTest::addColumn<bool>("skip");
@@ -412,15 +463,63 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
 
     Program p;
     ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    QString message;
     QStringList told;
-    job.setUnnamableHandler([&](const QStringList &names) { told = names; });
+    job.setUnnamableHandler([&](const QString &text, const QStringList &names) {
+        message = text;
+        told = names;
+    });
     const FolderListing listing = listFolder(m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
     job.run(m_dir->path(), listing.entries, listing.unnamable);
     ::unlink(raw.constData());
 
-    QCOMPARE(told.size(), 1);
-    QVERIFY(told.first().startsWith(QStringLiteral("bad")));
+    // Named as vukalbum names it: each byte without text as \xHH, so that two such names
+    // never look the same.
+    QCOMPARE(message,
+             QStringLiteral("次のファイルはファイル名を文字に直せないため取り込めません。"));
+    QCOMPARE(told, QStringList{QStringLiteral("bad\\xff\\xff.jpg")});
     QCOMPARE(p.sengen.Album.ImgCount, 2);
+}
+
+void TestWindowImport::folderIsReadByItsBytesAndRecordedByItsText_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("recorded"); // empty: the folder cannot be recorded
+    QTest::newRow("code page 932") << QByteArray("\x82\xa0") << QStringLiteral("あ");
+    QTest::newRow("no text") << QByteArray("\xff\xfe") << QString();
+}
+
+// A folder without text leaves the album as it was, and the user is told why.
+void TestWindowImport::folderIsReadByItsBytesAndRecordedByItsText()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, recorded);
+    writeImages(m_dir->path(), 3);
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + '/' + name;
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
+    QVERIFY(made.move(QFile::encodeName(m_dir->filePath(nameOf(2))), folder + "/img1.bmp"));
+
+    Program p;
+    p.import(m_dir->path()); // img1.bmp and img2.bmp
+    QString message;
+    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    job.setUnnamableHandler([&](const QString &text, const QStringList &) { message = text; });
+    job.run(folder, listFolder(folder, QString(), QStringLiteral("*.bmp")).entries);
+
+    if (recorded.isEmpty()) {
+        QCOMPARE(message, QStringLiteral("フォルダ「%1/\\xff\\xfe」の名前は文字に直せないため、"
+                                         "アルバムに記録できません。")
+                              .arg(m_dir->path()));
+        QCOMPARE(p.sengen.Album.ImgCount, 2);
+        QCOMPARE(p.frm->statusText(), QStringLiteral("2枚の画像取り込み終了"));
+        return;
+    }
+    QVERIFY(message.isEmpty());
+    QCOMPARE(p.sengen.Album.ImgCount, 1);
+    QCOMPARE(p.sengen.Album.FilePath[0], m_dir->path() + QLatin1Char('/') + recorded + "/img1.bmp");
+    // The image in the folder is image 2 of the fixtures, moved.
+    QCOMPARE(p.slotColour(0), colourOf(2));
 }
 
 // The thumbnails go through memory: a file named vuko.bmp in the current folder and what

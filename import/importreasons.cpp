@@ -1,0 +1,21 @@
+#include "import/importreasons.h"
+
+namespace vuk {
+
+QString unnamableFileReason()
+{
+    return QStringLiteral("ファイル名を文字に直せないため取り込めません");
+}
+
+QString unnamableFilesMessage()
+{
+    return QStringLiteral("次のファイルは") + unnamableFileReason() + QStringLiteral("。");
+}
+
+QString unrecordableFolderMessage(const QString &shownFolder)
+{
+    return QStringLiteral("フォルダ「%1」の名前は文字に直せないため、アルバムに記録できません。")
+        .arg(shownFolder);
+}
+
+} // namespace vuk
