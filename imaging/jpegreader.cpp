@@ -1,5 +1,6 @@
 #include "imaging/jpegreader.h"
 
+#include "imaging/jpegscanmap.h"
 #include "imaging/safefile.h"
 
 #include <jerror.h>
@@ -10,9 +11,6 @@ namespace vuk {
 
 namespace {
 
-// No encoder writes more; a crafted stream of thousands of tiny scans would make a
-// progressive decode take minutes. The same limit as TurboJPEG's TJFLAG_LIMITSCANS.
-constexpr int MaxScans = 500;
 // A backstop beside the caller's own size checks: libjpeg's whole working memory,
 // coefficient buffers included, may not exceed this (1 GB of coefficients and change).
 constexpr long MaxLibjpegMemory = (1L << 30) + (64L << 20);
@@ -77,7 +75,7 @@ void JpegReader::setUp()
     m_info.mem->max_memory_to_use = MaxLibjpegMemory;
 
     m_progress.progress_monitor = [](j_common_ptr info) {
-        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans) {
+        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxJpegScans) {
             static_cast<ErrorManager *>(info->err)->failure = Failure::TooManyScans;
             info->err->error_exit(info);
         }

@@ -173,8 +173,8 @@ void TestJpegDecoder::variants_data()
     QTest::newRow("greyscale") << jpeg(TJSAMP_GRAY) << true;
     QTest::newRow("progressive 4:2:0") << jpeg(TJSAMP_420, true) << false;
     QTest::newRow("progressive greyscale") << jpeg(TJSAMP_GRAY, true) << true;
-    // 1 + 63 × 7 scans: many, but under the limit.
-    QTest::newRow("progressive of 442 scans") << encodeManyScansJpeg(pattern, 7) << true;
+    // Many, but under the limit.
+    QTest::newRow("progressive of 442 scans") << encodeManyScansJpeg(pattern, 442) << true;
     const QByteArray restarts = jpeg(TJSAMP_420, false, 1);
     QVERIFY2(restarts.contains("\xFF\xDD"), "the fixture has no DRI segment");
     QTest::newRow("restart markers") << restarts << false;
@@ -460,8 +460,8 @@ void TestJpegDecoder::unreadable_data()
         << withFrameSize(baseline, 30000, 30000) << ThumbBox << cut;
     QTest::newRow("30000 x 30000 progressive claimed, scaled")
         << withFrameSize(progressive, 30000, 30000) << ThumbBox << tooLarge;
-    // 1 + 63 × 8 scans: past the limit of 500, refused rather than decoded for minutes.
-    const QByteArray manyScans = encodeManyScansJpeg(quadrants(QSize(64, 64)), 8);
+    // Past the limit of 500, refused rather than decoded for minutes.
+    const QByteArray manyScans = encodeManyScansJpeg(quadrants(QSize(64, 64)), 505);
     QTest::newRow("505 scans") << manyScans << QSize() << QStringLiteral("スキャンが多すぎ");
     QTest::newRow("505 scans, scaled")
         << manyScans << ThumbBox << QStringLiteral("スキャンが多すぎ");
