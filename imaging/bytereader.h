@@ -25,6 +25,8 @@ public:
     explicit ByteReader(QByteArrayView data);
     // Reads `file` from `offset` on, `chunkBytes` at a time; the file must outlive the reader.
     ByteReader(SafeFile &file, qint64 offset, qsizetype chunkBytes);
+    ByteReader(const ByteReader &) = delete;
+    ByteReader &operator=(const ByteReader &) = delete;
 
     // Where the next byte lies, counted from the start of the data or file.
     qint64 position() const { return m_base + m_at; }

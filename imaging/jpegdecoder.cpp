@@ -3,6 +3,7 @@
 #include "imaging/exif.h"
 #include "imaging/imagefit.h"
 #include "imaging/jpegreader.h"
+#include "imaging/jpegscanmap.h"
 #include "imaging/jpegsegments.h"
 #include "imaging/orientation.h"
 #include "imaging/safefile.h"
@@ -87,27 +88,55 @@ QString noMemory()
     return QStringLiteral("画像を展開するメモリーが足りません");
 }
 
-QString readFailure(const JpegReader &reader, const SafeFile *file, const QString &otherwise)
+using Failure = JpegReader::Failure;
+
+QString readFailure(Failure failure, const SafeFile *file, const QString &otherwise)
 {
-    switch (reader.failure()) {
-    case JpegReader::Failure::ReadError:
+    switch (failure) {
+    case Failure::ReadError:
         return file ? file->error() : otherwise;
-    case JpegReader::Failure::NoMemory:
+    case Failure::NoMemory:
         return noMemory();
     default:
         return otherwise;
     }
 }
 
-QString decodeFailure(const JpegReader &reader, const SafeFile *file)
+QString decodeFailure(Failure failure, const SafeFile *file)
 {
-    switch (reader.failure()) {
-    case JpegReader::Failure::Truncated:
+    switch (failure) {
+    case Failure::Truncated:
         return QStringLiteral("JPEG ファイルが途中で切れています");
-    case JpegReader::Failure::TooManyScans:
+    case Failure::TooManyScans:
         return QStringLiteral("JPEG ファイルのスキャンが多すぎて読み込めません");
     default:
-        return readFailure(reader, file, QStringLiteral("JPEG ファイルのデータが壊れています"));
+        return readFailure(failure, file, QStringLiteral("JPEG ファイルのデータが壊れています"));
+    }
+}
+
+// What a decode reads: data in memory, or a file read in chunks.
+struct Input
+{
+    QByteArrayView data;
+    SafeFile *file = nullptr;
+    qsizetype chunkBytes = JpegChunkBytes;
+
+    ByteReader bytes() const { return file ? ByteReader(*file, 0, chunkBytes) : ByteReader(data); }
+};
+
+// The damage the marker scan finds on its own, refused as the decoder would refuse it;
+// what it does not recognise is left to the decoder.
+QString scanMapFailure(const JpegScanMap &map, const SafeFile *file)
+{
+    switch (map.verdict) {
+    case JpegScanMap::Verdict::Truncated:
+        return decodeFailure(Failure::Truncated, file);
+    case JpegScanMap::Verdict::TooManyScans:
+        return decodeFailure(Failure::TooManyScans, file);
+    case JpegScanMap::Verdict::ReadError:
+        return decodeFailure(Failure::ReadError, file);
+    default:
+        return {};
     }
 }
 
@@ -127,19 +156,30 @@ QString overBudget(const JpegReader &reader, const QSize &out)
     return {};
 }
 
-// Decodes straight into the QImage's own buffer.
-Decoded decodeScaled(JpegReader &reader, const SafeFile *file, int denominator, bool fast)
+// Decodes straight into the QImage's own buffer. A stream that keeps every coefficient
+// until its last scan is walked first: its scans are counted before any is decoded, and
+// for a thumbnail the AC scans of the components decoded 1 × 1, which use only their DC,
+// are left out (in a 4:2:0 photo at 1/8 that is the luma's, most of the file).
+Decoded decodeScaled(JpegReader &reader, const Input &input, int denominator, bool thumbnail)
 {
-    if (!reader.setScale(denominator, fast))
-        return {{}, decodeFailure(reader, file)};
+    if (!reader.setScale(denominator, thumbnail))
+        return {{}, decodeFailure(reader.failure(), input.file)};
     const QSize out = reader.outputSize();
     if (QString error = overBudget(reader, out); !error.isEmpty())
         return {{}, error};
+    if (reader.coefficientBytes() > 0) {
+        ByteReader bytes = input.bytes();
+        const JpegScanMap map = mapJpegScans(bytes);
+        if (QString error = scanMapFailure(map, input.file); !error.isEmpty())
+            return {{}, error};
+        if (thumbnail)
+            reader.leaveOut(map.acScansOf(reader.dcOnlyComponents()));
+    }
     QImage image(out, QImage::Format_RGB32);
     if (image.isNull())
         return {{}, noMemory()};
     if (!reader.decode(image.bits(), image.bytesPerLine()))
-        return {{}, decodeFailure(reader, file)};
+        return {{}, decodeFailure(reader.failure(), input.file)};
     if (reader.isCmyk())
         cmykToRgbInPlace(image);
     return {std::move(image), {}};
@@ -167,7 +207,7 @@ QImage decodeThumbnail(QByteArrayView thumb, const QSize &oriented, const QSize 
     const QSize stored = reader.storedSize();
     if (!thumbnailServes(orientedSize(stored, orientation), oriented, box))
         return {};
-    Decoded d = decodeScaled(reader, nullptr, denominatorFor(stored, box, orientation), true);
+    Decoded d = decodeScaled(reader, {thumb}, denominatorFor(stored, box, orientation), true);
     return d.error.isEmpty() ? orientImage(std::move(d.image), orientation) : QImage();
 }
 
@@ -176,13 +216,14 @@ ImageLoad failure(const QString &error)
     return {QImage(), QSize(), error};
 }
 
-// Both entry points: `head` is the start of the data that `reader` reads, long enough to
-// hold the EXIF segment; `file` is what the reader reads from, if a file.
-ImageLoad decode(JpegReader &reader, QByteArrayView head, const SafeFile *file, const QSize &box,
+// Both entry points: `head` is the start of the input that `reader` reads, long enough to
+// hold the EXIF segment.
+ImageLoad decode(JpegReader &reader, QByteArrayView head, const Input &input, const QSize &box,
                  LoadPurpose purpose)
 {
     if (!reader.readHeader())
-        return failure(readFailure(reader, file, QStringLiteral("JPEG ファイルとして読めません")));
+        return failure(readFailure(reader.failure(), input.file,
+                                   QStringLiteral("JPEG ファイルとして読めません")));
     const QSize stored = reader.storedSize();
     if (stored.isEmpty())
         return failure(QStringLiteral("JPEG ファイルとして読めません"));
@@ -202,7 +243,7 @@ ImageLoad decode(JpegReader &reader, QByteArrayView head, const SafeFile *file, 
             return {std::move(thumb), oriented, {}};
     }
 
-    Decoded d = decodeScaled(reader, file, denominatorFor(stored, box, exif.orientation, purpose),
+    Decoded d = decodeScaled(reader, input, denominatorFor(stored, box, exif.orientation, purpose),
                              thumbnail);
     if (!d.error.isEmpty())
         return failure(d.error);
@@ -221,7 +262,7 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box, const JpegDecodeO
     if (data.isEmpty())
         return failure(emptyFile());
     JpegReader reader(data);
-    return decode(reader, data, nullptr, box, options.purpose);
+    return decode(reader, data, {data}, box, options.purpose);
 }
 
 ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
@@ -232,7 +273,7 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
     if (!file.readAt(0, head.data(), head.size()))
         return failure(file.error());
     JpegReader reader(file, options.chunkBytes);
-    return decode(reader, head, &file, box, options.purpose);
+    return decode(reader, head, {{}, &file, options.chunkBytes}, box, options.purpose);
 }
 
 qint64 jpegDecodeMemory(SafeFile &file, const QSize &box)

@@ -6,6 +6,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vuk {
 
@@ -39,18 +40,31 @@ void noSourceAction(j_decompress_ptr) {}
 
 } // namespace
 
-JpegReader::JpegReader(QByteArrayView data) : m_data(data) {}
+JpegReader::JpegReader(QByteArrayView data)
+{
+    m_source.data = data;
+}
 
 JpegReader::JpegReader(SafeFile &file, qsizetype chunkBytes)
 {
-    m_fileSource.file = &file;
-    m_fileSource.chunkBytes = std::max<qsizetype>(chunkBytes, 2);
+    m_source.file = &file;
+    m_source.chunkBytes = std::max<qsizetype>(chunkBytes, 2);
 }
 
 JpegReader::~JpegReader()
 {
     // Safe on a struct that jpeg_create_decompress never filled: it was zeroed.
     jpeg_destroy_decompress(&m_info);
+}
+
+qint64 JpegReader::Source::passLeftOut()
+{
+    while (nextLeftOut < leftOut.size() && leftOut[nextLeftOut].begin <= offset) {
+        offset = std::max(offset, leftOut[nextLeftOut].end);
+        ++nextLeftOut;
+    }
+    return nextLeftOut < leftOut.size() ? leftOut[nextLeftOut].begin
+                                        : std::numeric_limits<qint64>::max();
 }
 
 void JpegReader::setUp()
@@ -82,42 +96,45 @@ void JpegReader::setUp()
     };
     m_info.progress = &m_progress;
 
-    if (!m_fileSource.file) {
-        jpeg_mem_src(&m_info, reinterpret_cast<const uchar *>(m_data.data()),
-                     static_cast<unsigned long>(m_data.size()));
-        return;
-    }
-    FileSource &src = m_fileSource;
+    Source &src = m_source;
     src.failure = &m_error.failure;
-    src.buffer = static_cast<JOCTET *>(m_info.mem->alloc_large(
-        reinterpret_cast<j_common_ptr>(&m_info), JPOOL_PERMANENT, size_t(src.chunkBytes)));
+    if (src.file)
+        src.buffer = static_cast<JOCTET *>(m_info.mem->alloc_large(
+            reinterpret_cast<j_common_ptr>(&m_info), JPOOL_PERMANENT, size_t(src.chunkBytes)));
     src.init_source = noSourceAction;
     src.term_source = noSourceAction;
     src.resync_to_restart = jpeg_resync_to_restart;
     src.fill_input_buffer = [](j_decompress_ptr info) -> boolean {
-        auto *src = static_cast<FileSource *>(info->src);
-        qint64 got = src->file->readSome(src->offset, reinterpret_cast<char *>(src->buffer),
-                                         src->chunkBytes);
-        if (got < 0) {
-            *src->failure = Failure::ReadError;
-            ERREXIT(info, JERR_FILE_READ);
+        auto *src = static_cast<Source *>(info->src);
+        const qint64 keptUntil = src->passLeftOut();
+        qint64 got = 0;
+        if (src->file) {
+            const qint64 want = std::min<qint64>(src->chunkBytes, keptUntil - src->offset);
+            got = src->file->readSome(src->offset, reinterpret_cast<char *>(src->buffer), want);
+            if (got < 0) {
+                *src->failure = Failure::ReadError;
+                ERREXIT(info, JERR_FILE_READ);
+            }
+            src->next_input_byte = src->buffer;
+        } else {
+            got = std::max<qint64>(0, std::min<qint64>(src->data.size(), keptUntil) - src->offset);
+            src->next_input_byte = reinterpret_cast<const JOCTET *>(src->data.data()) + src->offset;
         }
         if (got == 0) {
             // The warning fails the decode; the EOI is what libjpeg expects regardless.
+            static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
             WARNMS(info, JWRN_JPEG_EOF);
-            src->buffer[0] = 0xFF;
-            src->buffer[1] = JPEG_EOI;
-            got = 2;
-        } else {
-            src->offset += got;
+            src->next_input_byte = eoi;
+            src->bytes_in_buffer = sizeof eoi;
+            return TRUE;
         }
-        src->next_input_byte = src->buffer;
+        src->offset += got;
         src->bytes_in_buffer = size_t(got);
         return TRUE;
     };
     // Large segments (ICC profiles, maker notes) are stepped over without reading them.
     src.skip_input_data = [](j_decompress_ptr info, long count) {
-        auto *src = static_cast<FileSource *>(info->src);
+        auto *src = static_cast<Source *>(info->src);
         if (count <= 0)
             return;
         if (size_t(count) <= src->bytes_in_buffer) {
@@ -125,8 +142,14 @@ void JpegReader::setUp()
             src->bytes_in_buffer -= size_t(count);
             return;
         }
-        src->offset += count - qint64(src->bytes_in_buffer);
+        qint64 rest = count - qint64(src->bytes_in_buffer);
         src->bytes_in_buffer = 0;
+        // Counted in the bytes libjpeg is fed: the left-out ranges do not count.
+        while (rest > 0) {
+            const qint64 step = std::min(rest, src->passLeftOut() - src->offset);
+            src->offset += step;
+            rest -= step;
+        }
     };
     src.bytes_in_buffer = 0;
     src.next_input_byte = nullptr;
@@ -146,6 +169,11 @@ bool JpegReader::readHeader()
 QSize JpegReader::storedSize() const
 {
     return m_headerRead ? QSize(int(m_info.image_width), int(m_info.image_height)) : QSize();
+}
+
+bool JpegReader::isProgressive() const
+{
+    return m_info.progressive_mode;
 }
 
 bool JpegReader::isCmyk() const
@@ -197,6 +225,34 @@ bool JpegReader::setScale(int denominator, bool fast)
 QSize JpegReader::outputSize() const
 {
     return QSize(int(m_info.output_width), int(m_info.output_height));
+}
+
+QList<int> JpegReader::dcOnlyComponents() const
+{
+    QList<int> ids;
+    for (int c = 0; c < m_info.num_components; ++c)
+        if (m_info.comp_info[c].DCT_scaled_size == 1)
+            ids.append(m_info.comp_info[c].component_id);
+    return ids;
+}
+
+bool JpegReader::leaveOut(const QList<ByteRange> &ranges)
+{
+    if (ranges.isEmpty())
+        return true;
+    Source &src = m_source;
+    // The buffer holds the bytes just before `offset`, from one read that no range cut.
+    const qint64 next = src.offset - qint64(src.bytes_in_buffer);
+    if (ranges.first().begin < next)
+        return false;
+    src.leftOut = ranges;
+    src.nextLeftOut = 0;
+    if (ranges.first().begin < src.offset) {
+        src.bytes_in_buffer = size_t(ranges.first().begin - next);
+        src.offset = ranges.first().begin;
+    }
+    m_info.do_block_smoothing = FALSE;
+    return true;
 }
 
 bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine)

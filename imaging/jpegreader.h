@@ -1,6 +1,9 @@
 #pragma once
 
+#include "imaging/bytereader.h"
+
 #include <QByteArrayView>
+#include <QList>
 #include <QSize>
 
 #include <csetjmp>
@@ -13,7 +16,8 @@ namespace vuk {
 class SafeFile;
 
 // One libjpeg decompression, of data in memory or of a file read in chunks, so that a
-// decode holds no more of the compressed data than one chunk.
+// decode holds no more of the compressed data than one chunk. Byte ranges of the input
+// can be left out of what libjpeg is fed (scans that the output cannot use).
 //
 // libjpeg reports an error (and, here, every warning that costs picture data) by calling
 // back; the callback jumps straight back into the step that called the library, which
@@ -46,6 +50,7 @@ public:
     // After readHeader():
     QSize storedSize() const;
     bool isCmyk() const; // CMYK or YCCK, as Adobe writes them
+    bool isProgressive() const;
     int componentCount() const;
     // What the whole frame's DCT coefficients take when the stream keeps them all until
     // its last scan (progressive, or one scan per component); 0 when it decodes row by row.
@@ -57,6 +62,16 @@ public:
     // pixels, CMYK as its four stored (inverted) inks.
     bool setScale(int denominator, bool fast);
     QSize outputSize() const;
+    // After setScale(): the ids of the components decoded with a 1 × 1 inverse DCT, which
+    // uses the DC coefficient alone.
+    QList<int> dcOnlyComponents() const;
+
+    // After setScale() and before decode(): feeds libjpeg the rest of the input without
+    // `ranges` (sorted, apart, counted from the start of the input), which are then never
+    // read, and turns block smoothing off, which would otherwise fill in the coefficients
+    // of left-out scans by guesswork. False, leaving the input whole, when a range starts
+    // before what libjpeg has read.
+    bool leaveOut(const QList<ByteRange> &ranges);
 
     // Decodes every row into `bits`, rows `bytesPerLine` apart, outputSize() large.
     bool decode(uchar *bits, qsizetype bytesPerLine);
@@ -69,14 +84,22 @@ private:
         std::jmp_buf jump;
         Failure failure = Failure::None;
     };
-    // Reads the file from the descriptor on demand; skipped segments are not read at all.
-    struct FileSource : jpeg_source_mgr
+    // Hands libjpeg the data in memory, or the file read on demand, a chunk at a time;
+    // segments that libjpeg skips and the ranges left out are not read at all.
+    struct Source : jpeg_source_mgr
     {
+        QByteArrayView data; // when there is no file
         SafeFile *file = nullptr;
-        qint64 offset = 0;
+        qint64 offset = 0; // where the next read starts: just past the bytes in the buffer
         qsizetype chunkBytes = 0;
         JOCTET *buffer = nullptr;
         Failure *failure = nullptr;
+        QList<ByteRange> leftOut;
+        qsizetype nextLeftOut = 0;
+
+        // Moves `offset` past the left-out ranges it has reached; returns where the next
+        // one begins.
+        qint64 passLeftOut();
     };
 
     void setUp();
@@ -85,8 +108,7 @@ private:
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};
     jpeg_progress_mgr m_progress{};
-    FileSource m_fileSource{};
-    QByteArrayView m_data;
+    Source m_source{};
     bool m_headerRead = false;
 };
 

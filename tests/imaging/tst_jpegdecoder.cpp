@@ -1,4 +1,6 @@
+#include "imaging/bytereader.h"
 #include "imaging/jpegdecoder.h"
+#include "imaging/jpegscanmap.h"
 #include "imaging/safefile.h"
 #include "import/decodepipeline.h"
 #include "import/loadplan.h"
@@ -84,6 +86,94 @@ ImageLoad decodeFile(const QByteArray &path, const QSize &box, qsizetype chunkBy
     return decodeJpeg(file, box, {purpose, chunkBytes});
 }
 
+// Noise over gradients: every block has AC coefficients, so that a scan left out where it
+// is needed changes pixels.
+QImage texture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(random.bounded(96));
+            line[x] = qRgb((x * 255 / size.width() + n) % 256,
+                           (y * 255 / size.height() + 2 * n) % 256, (x + y + 3 * n) % 256);
+        }
+    }
+    return image;
+}
+
+// libjpeg's own full decode, through TurboJPEG, at 1/`denominator` with the thumbnail's
+// settings (fast DCT, plain upsampling): every scan, block smoothing at its default.
+QImage libjpegDecode(const QByteArray &jpeg, int denominator)
+{
+    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj.get(), data, ulong(jpeg.size()), &width, &height, &subsampling,
+                            &colourspace) != 0)
+        return {};
+    const tjscalingfactor factor{1, denominator};
+    QImage image(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    const int format = cmyk ? TJPF_CMYK : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+    if (tjDecompress2(tj.get(), data, ulong(jpeg.size()), image.bits(), image.width(),
+                      int(image.bytesPerLine()), image.height(), format,
+                      TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0)
+        return {};
+    if (cmyk) { // Adobe's inverted inks
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const auto *p = reinterpret_cast<const uchar *>(line + x);
+                const int k = p[3];
+                line[x] =
+                    qRgb((p[0] * k + 127) / 255, (p[1] * k + 127) / 255, (p[2] * k + 127) / 255);
+            }
+        }
+    }
+    return image;
+}
+
+// The first pixel where two pictures differ, for the failure message; empty when equal.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1 x %2 and %3 x %4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                return QStringLiteral("at %1, %2: %3 and %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(describe(a.pixel(x, y)), describe(b.pixel(x, y)));
+    return {};
+}
+
+JpegScanMap scanMapOf(const QByteArray &jpeg)
+{
+    ByteReader reader(jpeg);
+    return mapJpegScans(reader);
+}
+
+// `jpeg` with the entropy-coded data of the first AC scan of component `id` taken out,
+// leaving its SOS header: a decode that reads the scan runs out of data at once.
+QByteArray withoutFirstAcScanData(const QByteArray &jpeg, int id)
+{
+    for (const JpegScan &scan : scanMapOf(jpeg).scans) {
+        if (scan.ss == 0 || scan.components[0] != id)
+            continue;
+        const qint64 sos = jpeg.indexOf("\xFF\xDA", scan.bytes.begin);
+        const qint64 data = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+        return jpeg.left(data) + jpeg.mid(scan.bytes.end);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestJpegDecoder : public QObject
@@ -103,6 +193,10 @@ private slots:
     void embeddedThumbnail_data();
     void embeddedThumbnail();
     void displayIgnoresEmbeddedThumbnail();
+    void leftOutScansChangeNoPixel_data();
+    void leftOutScansChangeNoPixel();
+    void leftOutScansAreNeverRead_data();
+    void leftOutScansAreNeverRead();
     void unreadable_data();
     void unreadable();
     void malformedExif_data();
@@ -414,6 +508,102 @@ void TestJpegDecoder::displayIgnoresEmbeddedThumbnail()
     VERIFY_COLOUR(load.image, QPoint(70, 50), BottomRight);
 }
 
+void TestJpegDecoder::leftOutScansChangeNoPixel_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("denominator");
+
+    // 520 × 390 into 32 × 32 fits 32 × 24: 1/8 (65 × 49) still holds twice that.
+    const QImage image = texture(QSize(520, 390));
+    const QSize eighth(32, 32), quarter(64, 64);
+    const auto row = [&](const char *name, JpegColour colour, ScanScript script,
+                         int restartRows = 0) {
+        QTest::newRow(name) << encodeScriptedJpeg(image, {colour, script, restartRows}) << eighth
+                            << 8;
+    };
+    row("jpegtran's progression, 4:2:0", JpegColour::Ycc420, ScanScript::Simple);
+    row("jpegtran's progression, 4:2:2", JpegColour::Ycc422, ScanScript::Simple);
+    row("jpegtran's progression, 4:4:4", JpegColour::Ycc444, ScanScript::Simple);
+    row("jpegtran's progression, grey", JpegColour::Grey, ScanScript::Simple);
+    row("jpegtran's progression, Adobe CMYK", JpegColour::AdobeCmyk, ScanScript::Simple);
+    row("one DC scan per component, 4:2:0", JpegColour::Ycc420, ScanScript::DcPerComponent);
+    row("one DC scan per component, Adobe CMYK", JpegColour::AdobeCmyk, ScanScript::DcPerComponent);
+    row("DC without successive approximation, 4:2:0", JpegColour::Ycc420, ScanScript::DcWhole);
+    row("DC over refinement scans, 4:2:0", JpegColour::Ycc420, ScanScript::DcRefined);
+    row("DC over refinement scans, 4:4:4", JpegColour::Ycc444, ScanScript::DcRefined);
+    row("restart intervals, 4:2:0", JpegColour::Ycc420, ScanScript::Simple, 1);
+    row("restart intervals and DC refinements, grey", JpegColour::Grey, ScanScript::DcRefined, 2);
+    QTest::newRow("TurboJPEG's progression, 4:2:0")
+        << encodeJpeg(image, {TJSAMP_420, 90, true}) << eighth << 8;
+    QTest::newRow("many single-coefficient scans")
+        << encodeManyScansJpeg(image, 300) << eighth << 8;
+    QTest::newRow("at 1/4 nothing is left out")
+        << encodeScriptedJpeg(image, {JpegColour::Ycc444, ScanScript::Simple}) << quarter << 4;
+}
+
+// Leaving out the AC scans of components decoded 1 × 1 gives libjpeg's full decode at
+// the same scale, pixel for pixel.
+void TestJpegDecoder::leftOutScansChangeNoPixel()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, box);
+    QFETCH(int, denominator);
+
+    const QImage expected = libjpegDecode(jpeg, denominator);
+    QVERIFY(!expected.isNull());
+    const ImageLoad load = decode(jpeg, box);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    const QString difference = firstDifference(load.image, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestJpegDecoder::leftOutScansAreNeverRead_data()
+{
+    QTest::addColumn<JpegColour>("colour");
+    QTest::addColumn<int>("damaged"); // the component id whose first AC scan lost its data
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<bool>("thumbnailSeesIt");
+
+    const QSize eighth(32, 32), quarter(64, 64);
+    QTest::newRow("4:2:0 luma at 1/8") << JpegColour::Ycc420 << 1 << eighth << false;
+    // Subsampled chroma at 1/8 is decoded 2 × 2 and needs its first AC coefficients.
+    QTest::newRow("4:2:0 chroma at 1/8") << JpegColour::Ycc420 << 2 << eighth << true;
+    QTest::newRow("4:2:0 luma at 1/4") << JpegColour::Ycc420 << 1 << quarter << true;
+    // Chroma halved across only is still decoded 1 × 1 at 1/8.
+    QTest::newRow("4:2:2 chroma at 1/8") << JpegColour::Ycc422 << 3 << eighth << false;
+    QTest::newRow("4:4:4 chroma at 1/8") << JpegColour::Ycc444 << 3 << eighth << false;
+    QTest::newRow("grey at 1/8") << JpegColour::Grey << 1 << eighth << false;
+}
+
+// A scan left out is not even read: damage inside it costs the thumbnail nothing, while
+// the display, which reads every scan, reports it.
+void TestJpegDecoder::leftOutScansAreNeverRead()
+{
+    QFETCH(JpegColour, colour);
+    QFETCH(int, damaged);
+    QFETCH(QSize, box);
+    QFETCH(bool, thumbnailSeesIt);
+
+    const QByteArray intact = encodeScriptedJpeg(texture(QSize(520, 390)), {colour});
+    const QByteArray jpeg = withoutFirstAcScanData(intact, damaged);
+    QVERIFY(!jpeg.isEmpty());
+    const ImageLoad thumbnail = decode(jpeg, box);
+    if (thumbnailSeesIt) {
+        QVERIFY(!thumbnail.ok());
+        QVERIFY2(thumbnail.error.contains(QStringLiteral("途中で切れています")),
+                 qPrintable(thumbnail.error));
+    } else {
+        QVERIFY2(thumbnail.ok(), qPrintable(thumbnail.error));
+        const QString difference = firstDifference(thumbnail.image, decode(intact, box).image);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    const ImageLoad display = decode(jpeg, box, LoadPurpose::Display);
+    QVERIFY(!display.ok());
+    QVERIFY2(display.error.contains(QStringLiteral("途中で切れています")),
+             qPrintable(display.error));
+}
+
 void TestJpegDecoder::unreadable_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -465,6 +655,26 @@ void TestJpegDecoder::unreadable_data()
     QTest::newRow("505 scans") << manyScans << QSize() << QStringLiteral("スキャンが多すぎ");
     QTest::newRow("505 scans, scaled")
         << manyScans << ThumbBox << QStringLiteral("スキャンが多すぎ");
+    // Counted before any scan is decoded: the broken first scan is never reached.
+    const QByteArray brokenFirst = withoutFirstAcScanData(manyScans, 1);
+    QTest::newRow("505 scans, the first AC scan broken")
+        << brokenFirst << ThumbBox << QStringLiteral("スキャンが多すぎ");
+    QTest::newRow("501 scans") << encodeManyScansJpeg(quadrants(QSize(64, 64)), 501) << ThumbBox
+                               << QStringLiteral("スキャンが多すぎ");
+    // An AC scan of the luma before the DC of all: libjpeg warns of a bogus progression,
+    // and the thumbnail, which would leave that scan out, refuses it just the same.
+    const QByteArray simple = encodeScriptedJpeg(quadrants(QSize(250, 190)));
+    const JpegScanMap map = scanMapOf(simple);
+    const ByteRange dc = map.scans[0].bytes, ac = map.scans[1].bytes;
+    const QByteArray acFirst = simple.left(dc.begin) + simple.mid(ac.begin, ac.end - ac.begin) +
+                               simple.mid(dc.begin, dc.end - dc.begin) + simple.mid(ac.end);
+    QTest::newRow("AC before DC") << acFirst << QSize(16, 16) << QStringLiteral("壊れています");
+    QTest::newRow("AC before DC, full size")
+        << acFirst << QSize() << QStringLiteral("壊れています");
+    // Cut inside the last scan, a luma AC scan that a 1/8 thumbnail leaves out.
+    QCOMPARE(map.scans.last().components[0], 1);
+    QTest::newRow("progressive cut inside a scan left out")
+        << simple.left(map.scans.last().bytes.end - 10) << QSize(16, 16) << cut;
 }
 
 // Damaged data is an error with a reason, never a partial picture.
