@@ -12,10 +12,6 @@ namespace vuk {
 
 namespace {
 
-// A backstop beside the caller's own size checks: libjpeg's whole working memory,
-// coefficient buffers included, may not exceed this (1 GB of coefficients and change).
-constexpr long MaxLibjpegMemory = (1L << 30) + (64L << 20);
-
 JpegReader::Failure failureOf(int code)
 {
     switch (code) {
@@ -23,12 +19,17 @@ JpegReader::Failure failureOf(int code)
     case JWRN_HIT_MARKER: // "... premature end of data segment": cut inside a scan
     case JERR_INPUT_EOF:
         return JpegReader::Failure::Truncated;
-    case JERR_OUT_OF_MEMORY:
-    case JERR_NO_BACKING_STORE: // more than MaxLibjpegMemory asked for
+    case JERR_OUT_OF_MEMORY:    // the memory guard's limit too
+    case JERR_NO_BACKING_STORE: // more than JPEGMEM in the environment allows
         return JpegReader::Failure::NoMemory;
     default:
         return JpegReader::Failure::Corrupt;
     }
+}
+
+qint64 roundUp(qint64 value, qint64 step)
+{
+    return (value + step - 1) / step * step;
 }
 
 // The callbacks below run inside libjpeg and may end in a longjmp: they hold nothing
@@ -86,7 +87,9 @@ void JpegReader::setUp()
     m_error.output_message = outputNothing;
     m_info.err = &m_error;
     jpeg_create_decompress(&m_info);
-    m_info.mem->max_memory_to_use = MaxLibjpegMemory;
+    m_memory.install(reinterpret_cast<j_common_ptr>(&m_info));
+    if (m_memory.limit() == 0)
+        m_memory.setLimit(HeaderMemory + m_source.chunkBytes);
 
     m_progress.progress_monitor = [](j_common_ptr info) {
         if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxJpegScans) {
@@ -191,15 +194,34 @@ qint64 JpegReader::coefficientBytes() const
     if (!m_headerRead ||
         (!m_info.progressive_mode && m_info.comps_in_scan >= m_info.num_components))
         return 0;
-    // Each component's blocks, its rows of blocks rounded up to its vertical sampling.
+    // Each component's blocks, whole MCUs of them both ways.
     qint64 bytes = 0;
     for (int c = 0; c < m_info.num_components; ++c) {
         const jpeg_component_info &comp = m_info.comp_info[c];
-        const qint64 rows = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) /
-                            comp.v_samp_factor * comp.v_samp_factor;
-        bytes += qint64(comp.width_in_blocks) * rows * DCTSIZE2 * qint64(sizeof(JCOEF));
+        const qint64 columns = roundUp(comp.width_in_blocks, comp.h_samp_factor);
+        const qint64 rows = roundUp(comp.height_in_blocks, comp.v_samp_factor);
+        bytes += columns * rows * qint64(sizeof(JBLOCK));
     }
     return bytes;
+}
+
+qint64 JpegReader::plannedMemory() const
+{
+    const qint64 outputRow = roundUp(m_info.output_width, 64);
+    qint64 rows = 0;
+    for (int c = 0; c < m_info.num_components; ++c) {
+        const jpeg_component_info &comp = m_info.comp_info[c];
+        const qint64 width = roundUp(qint64(comp.width_in_blocks) * comp.DCT_scaled_size, 64);
+        // The main buffer: row groups of an iMCU row with their context, at most five
+        // iMCU rows high (at 1/8, where an iMCU row is a single row of blocks).
+        rows += width * 5 * comp.v_samp_factor * comp.DCT_scaled_size;
+        // The upsampler's rows, two sets at the output's width.
+        rows += outputRow * 2 * m_info.max_v_samp_factor;
+    }
+    // Colour conversion and the merged upsampler's spare row, four samples a pixel.
+    rows += outputRow * 4 * 2;
+    const qint64 chunk = m_source.file ? m_source.chunkBytes : 0;
+    return HeaderMemory + chunk + coefficientBytes() + rows;
 }
 
 bool JpegReader::setScale(int denominator, bool fast)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/bytereader.h"
+#include "imaging/jpegmemoryguard.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -62,6 +63,11 @@ public:
     // pixels, CMYK as its four stored (inverted) inks.
     bool setScale(int denominator, bool fast);
     QSize outputSize() const;
+    // After setScale(): the most libjpeg allocates for this reader from its start to the
+    // end of the decode at that scale: the header's tables and the file's chunk, the
+    // whole-image coefficients where the stream keeps them, and the row buffers of every
+    // component at their scaled widths.
+    qint64 plannedMemory() const;
     // After setScale(): the ids of the components decoded with a 1 × 1 inverse DCT, which
     // uses the DC coefficient alone.
     QList<int> dcOnlyComponents() const;
@@ -72,6 +78,13 @@ public:
     // of left-out scans by guesswork. False, leaving the input whole, when a range starts
     // before what libjpeg has read.
     bool leaveOut(const QList<ByteRange> &ranges);
+
+    // The most that libjpeg may allocate for this reader, from setUp on; reading the
+    // header takes less than HeaderMemory. An allocation past it fails as NoMemory.
+    static constexpr qint64 HeaderMemory = qint64(512) << 10;
+    void setMemoryLimit(qint64 bytes) { m_memory.setLimit(bytes); }
+    // What libjpeg has allocated so far.
+    qint64 memoryUsed() const { return m_memory.used(); }
 
     // Decodes every row into `bits`, rows `bytesPerLine` apart, outputSize() large.
     bool decode(uchar *bits, qsizetype bytesPerLine);
@@ -108,6 +121,7 @@ private:
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};
     jpeg_progress_mgr m_progress{};
+    JpegMemoryGuard m_memory;
     Source m_source{};
     bool m_headerRead = false;
 };

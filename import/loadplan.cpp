@@ -45,8 +45,13 @@ LoadPlan planThumbnailLoad(const QByteArray &path, const QSize &box)
     if (head.startsWith("BM"))
         return planBmp(head, file.size());
     LoadPlan plan;
-    if (head.startsWith("\xff\xd8\xff"))
+    if (head.startsWith("\xff\xd8\xff")) {
         plan.memory = jpegDecodeMemory(file, box);
+        // Refused once its headers are read, before it allocates anything large: it waits
+        // for no other decode to make room.
+        if (plan.memory > plan.limits.maxMemory)
+            plan.memory = 0;
+    }
     return plan;
 }
 

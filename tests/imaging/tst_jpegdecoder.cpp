@@ -1,9 +1,11 @@
 #include "imaging/bytereader.h"
 #include "imaging/jpegdecoder.h"
+#include "imaging/jpegreader.h"
 #include "imaging/jpegscanmap.h"
 #include "imaging/safefile.h"
 #include "import/decodepipeline.h"
 #include "import/loadplan.h"
+#include "import/memorybudget.h"
 #include "tests/support/jpegfixtures.h"
 
 #include <QFile>
@@ -207,6 +209,10 @@ private slots:
     void fileCutWhileRead();
     void decodeMemory_data();
     void decodeMemory();
+    void embeddedThumbnailIsPlanned();
+    void refusedPastItsCap();
+    void libjpegKeepsToItsPlan_data();
+    void libjpegKeepsToItsPlan();
 
 private:
     // The data as a file of its own in the sandbox.
@@ -860,45 +866,181 @@ void TestJpegDecoder::decodeMemory_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
     QTest::addColumn<QSize>("box");
+    QTest::addColumn<LoadPurpose>("purpose");
     QTest::addColumn<qint64>("atLeast");
     QTest::addColumn<qint64>("atMost");
 
-    // Only the header is read: a small picture claiming 24 megapixels will do.
+    // Only the headers are read: a small picture claiming 24 megapixels will do.
     const QByteArray small = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_420});
     const QByteArray progressive = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_420, 95, true});
-    const qint64 perDecode = DecodePipeline::DefaultMemoryBudget / 16;
+    const LoadPurpose thumb = LoadPurpose::Thumbnail, display = LoadPurpose::Display;
+    const qint64 perDecode = MinMemoryBudget / 16;
+    const qint64 megabyte = qint64(1) << 20;
     // 1/8 gives 750 × 500; sixteen such decodes must fit the pipeline's budget together.
-    QTest::newRow("24 megapixels for a thumbnail")
-        << withFrameSize(small, 6000, 4000) << ThumbBox << qint64(750 * 500 * 4) << perDecode;
+    QTest::newRow("24 megapixels for a thumbnail") << withFrameSize(small, 6000, 4000) << ThumbBox
+                                                   << thumb << qint64(750 * 500 * 4) << perDecode;
     QTest::newRow("24 megapixels at full size")
-        << withFrameSize(small, 6000, 4000) << QSize() << qint64(6000) * 4000 * 4
-        << qint64(6000) * 4000 * 4 * 3;
+        << withFrameSize(small, 6000, 4000) << QSize() << thumb << qint64(6000) * 4000 * 4
+        << qint64(6000) * 4000 * 4 + 4 * megabyte;
+    // At 1/2 for 1620 × 1080: 3000 × 2000, then the fit.
+    QTest::newRow("24 megapixels for display")
+        << withFrameSize(small, 6000, 4000) << QSize(1620, 1080) << display
+        << qint64(3000 * 2000 + 1620 * 1080) * 4
+        << qint64(3000 * 2000 + 1620 * 1080) * 4 + 4 * megabyte;
     // All coefficients of 4:2:0 are kept: 1.5 samples a pixel, 2 bytes each.
     QTest::newRow("24 megapixels progressive for a thumbnail")
-        << withFrameSize(progressive, 6000, 4000) << ThumbBox << qint64(6000) * 4000 * 3
-        << qint64(6000) * 4000 * 4;
-    QTest::newRow("not a JPEG") << QByteArray(5000, 'x') << ThumbBox << qint64(0) << qint64(0);
+        << withFrameSize(progressive, 6000, 4000) << ThumbBox << thumb << qint64(6000) * 4000 * 3
+        << qint64(6000) * 4000 * 3 + 4 * megabyte;
+    // 4:4:4 keeps 3 samples a pixel: 216 MB, within what one decode may plan.
+    const QByteArray full = encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_444, 95, true});
+    QTest::newRow("36 megapixels 4:4:4 progressive for a thumbnail")
+        << withFrameSize(full, 7360, 4912) << ThumbBox << thumb << qint64(7360) * 4912 * 6
+        << LoadLimits::DefaultMaxMemory;
+    QTest::newRow("36 megapixels 4:4:4 progressive for display")
+        << withFrameSize(full, 7360, 4912) << QSize(1920, 1080) << display
+        << qint64(7360) * 4912 * 6 << LoadLimits::DefaultMaxMemory;
+    // Grey, arithmetic coded: 206 bytes that would hold 968 MB of coefficients.
+    const QByteArray arithmetic =
+        withFrameSize(encodeScriptedJpeg(quadrants(QSize(16, 16)),
+                                         {JpegColour::Grey, ScanScript::Simple, 0, true}),
+                      22000, 22000);
+    QTest::newRow("22000 x 22000 arithmetic progressive")
+        << arithmetic << ThumbBox << thumb << qint64(22000) * 22000 * 2
+        << qint64(22000) * 22000 * 2 + qint64(2750) * 2750 * 4 + 4 * megabyte;
+    QTest::newRow("not a JPEG") << QByteArray(5000, 'x') << ThumbBox << thumb << qint64(0)
+                                << qint64(0);
 }
 
-// The estimate the decoding pipeline budgets by: what the decode really holds, without
-// the compressed file.
+// The plan the decoding pipeline budgets by, and the decode keeps to: what the decode
+// really holds, without the compressed file.
 void TestJpegDecoder::decodeMemory()
 {
     QFETCH_GLOBAL(bool, streamed);
     if (!streamed)
-        QSKIP("the estimate is read from a file");
+        QSKIP("the plan is read from a file");
     QFETCH(QByteArray, jpeg);
     QFETCH(QSize, box);
+    QFETCH(LoadPurpose, purpose);
     QFETCH(qint64, atLeast);
     QFETCH(qint64, atMost);
 
     const QByteArray path = store(jpeg);
     SafeFile file;
     QVERIFY(file.open(path));
-    const qint64 memory = jpegDecodeMemory(file, box);
+    const qint64 memory = jpegDecodeMemory(file, box, {purpose});
     QVERIFY2(memory >= atLeast && memory <= atMost, qPrintable(QString::number(memory)));
-    if (box == ThumbBox)
-        QCOMPARE(planThumbnailLoad(path).memory, memory);
+    if (box == ThumbBox && purpose == LoadPurpose::Thumbnail) {
+        // Past the cap, the pipeline budgets nothing: the decode is refused at once.
+        const qint64 planned = memory > LoadLimits::DefaultMaxMemory ? 0 : memory;
+        QCOMPARE(planThumbnailLoad(path).memory, planned);
+        if (memory > LoadLimits::DefaultMaxMemory) {
+            const ImageLoad load = decodeJpeg(file, box);
+            QVERIFY2(load.error.startsWith(QStringLiteral("画像が大きすぎて読み込めません")),
+                     qPrintable(load.error));
+        }
+    }
+}
+
+// An embedded thumbnail that serves is decoded first, so its decode is in the plan; one
+// past a megapixel is no thumbnail, and neither decoded nor planned.
+void TestJpegDecoder::embeddedThumbnailIsPlanned()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("the plan is read from a file");
+    const auto planOf = [&](const QByteArray &jpeg) {
+        SafeFile file;
+        return file.open(store(jpeg)) ? jpegDecodeMemory(file, ThumbBox) : -1;
+    };
+    const QByteArray photo = encodeJpeg(quadrants(QSize(100, 100)));
+    ExifOptions exif;
+    const qint64 bare = planOf(withApp1(photo, exifPayload(exif)));
+    QVERIFY(bare > 0);
+
+    // 160 × 160 serves a 100 × 100 photo fitted to 80 × 80 (fit 80 × 80, twice it 160).
+    exif.thumbnail = encodeJpeg(thumbHalves({160, 160}));
+    const QByteArray served = withApp1(photo, exifPayload(exif));
+    QVERIFY(planOf(served) >= bare + 160 * 160 * 4);
+    const ImageLoad load = decode(served, ThumbBox);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    VERIFY_COLOUR(load.image, QPoint(40, 80), Magenta);
+
+    // A progressive 5600 × 5600 "thumbnail" would take 94 MB of coefficients.
+    exif.thumbnail =
+        withFrameSize(encodeJpeg(thumbHalves({160, 160}), {TJSAMP_420, 95, true}), 5600, 5600);
+    const QByteArray huge = withApp1(photo, exifPayload(exif));
+    // Only the head grows, by what the file grew.
+    QCOMPARE(planOf(huge) - bare, huge.size() - withApp1(photo, exifPayload({})).size());
+    const ImageLoad fromPhoto = decode(huge, ThumbBox);
+    QVERIFY2(fromPhoto.ok(), qPrintable(fromPhoto.error));
+    VERIFY_COLOUR(fromPhoto.image, QPoint(10, 10), TopLeft);
+}
+
+// A decode whose plan needs more than it may have is refused before it allocates
+// anything large, with the reason; at exactly its plan it goes ahead.
+void TestJpegDecoder::refusedPastItsCap()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("the plan is read from a file");
+    const QByteArray path = store(encodeJpeg(quadrants(QSize(640, 480)), {TJSAMP_444, 90, true}));
+    SafeFile file;
+    QVERIFY(file.open(path));
+    for (const LoadPurpose purpose : {LoadPurpose::Thumbnail, LoadPurpose::Display}) {
+        const qint64 plan = jpegDecodeMemory(file, ThumbBox, {purpose});
+        QVERIFY(plan > 640 * 480 * 6);
+        const ImageLoad within = decodeJpeg(file, ThumbBox, {purpose, JpegChunkBytes, plan});
+        QVERIFY2(within.ok(), qPrintable(within.error));
+        const ImageLoad past = decodeJpeg(file, ThumbBox, {purpose, JpegChunkBytes, plan - 1});
+        QVERIFY(past.image.isNull());
+        QVERIFY2(past.error.startsWith(QStringLiteral("画像が大きすぎて読み込めません（640 × 480")),
+                 qPrintable(past.error));
+    }
+}
+
+void TestJpegDecoder::libjpegKeepsToItsPlan_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    const QImage image = texture(QSize(601, 397));
+    QTest::newRow("baseline 4:2:0") << encodeJpeg(image, {TJSAMP_420});
+    QTest::newRow("baseline 4:4:0") << encodeJpeg(image, {TJSAMP_440});
+    QTest::newRow("progressive 4:2:0") << encodeJpeg(image, {TJSAMP_420, 90, true});
+    QTest::newRow("progressive 4:4:4") << encodeJpeg(image, {TJSAMP_444, 90, true});
+    QTest::newRow("progressive grey")
+        << encodeScriptedJpeg(image, {JpegColour::Grey, ScanScript::DcRefined});
+    QTest::newRow("Adobe CMYK") << encodeCmykJpeg(image);
+    QTest::newRow("progressive Adobe CMYK") << encodeScriptedJpeg(image, {JpegColour::AdobeCmyk});
+}
+
+// At every scale and setting libjpeg allocates no more than the reader plans for it, and
+// a byte less than it needs fails the decode cleanly as a lack of memory.
+void TestJpegDecoder::libjpegKeepsToItsPlan()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (streamed)
+        QSKIP("the reader plans the same for both inputs");
+    QFETCH(QByteArray, jpeg);
+    for (const int denominator : {1, 2, 4, 8}) {
+        for (const bool fast : {false, true}) {
+            qint64 used = 0;
+            for (const bool starved : {false, true}) {
+                JpegReader reader(jpeg);
+                QVERIFY(reader.readHeader());
+                QVERIFY(reader.setScale(denominator, fast));
+                reader.setMemoryLimit(starved ? used - 1 : reader.plannedMemory());
+                QImage image(reader.outputSize(), QImage::Format_RGB32);
+                const bool decoded = reader.decode(image.bits(), image.bytesPerLine());
+                QCOMPARE(decoded, !starved);
+                if (!starved) {
+                    used = reader.memoryUsed();
+                    QVERIFY(used <= reader.plannedMemory());
+                    QVERIFY(used >= reader.coefficientBytes());
+                } else {
+                    QCOMPARE(reader.failure(), JpegReader::Failure::NoMemory);
+                }
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJpegDecoder)

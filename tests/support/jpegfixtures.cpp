@@ -345,7 +345,9 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
         const uchar marker = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)) {
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (uchar(jpeg[i]) == 0xFF && frame) {
             auto *sof = reinterpret_cast<uchar *>(jpeg.data()) + i;
             qToBigEndian(quint16(height), sof + 5);
             qToBigEndian(quint16(width), sof + 7);
