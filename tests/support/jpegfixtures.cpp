@@ -271,7 +271,7 @@ QByteArray encodeManyScansJpeg(const QImage &image, int scans)
 {
     Script script;
     script.push_back(scan({0}, 0, 0, 0, 0)); // DC, whole
-    constexpr int FirstBit = 10;
+    constexpr int FirstBit = 10;             // the lowest point transform libjpeg's encoder writes
     for (int k = 1; k < DCTSIZE2; ++k)
         script.push_back(scan({0}, k, k, 0, FirstBit));
     for (int k = 1; k < DCTSIZE2; ++k)

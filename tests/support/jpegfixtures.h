@@ -30,9 +30,9 @@ QByteArray encodeJpeg(const QImage &image, const JpegOptions &options = {});
 // `image` as the inverted CMYK that Adobe writes, compressed as a YCCK JPEG.
 QByteArray encodeCmykJpeg(const QImage &image);
 
-// `image` in grey as a progressive JPEG of `scans` scans (64 to 1 + 63 × 11): the DC, then
-// each AC coefficient on its own in a first pass down to bit 10, then refinements of one
-// bit each, coefficient after coefficient, until the count is reached.
+// `image` in grey as a progressive JPEG of `scans` scans (64 to 1 + 63 × 11 = 694): the DC,
+// then each AC coefficient on its own in a first pass down to bit 10, then refinements of
+// one bit each, coefficient after coefficient, until the count is reached.
 QByteArray encodeManyScansJpeg(const QImage &image, int scans);
 
 // How a JPEG made through libjpeg's own compression API stores its colours.
