@@ -19,8 +19,8 @@ inline constexpr qint64 MaxThumbnailPixels = 1000 * 1000;
 // What the plan of a decode starts from.
 struct JpegPlanInput
 {
-    QByteArrayView head;   // the start of the data, holding any EXIF segment
-    bool fromFile = false; // the head is a copy, and the file is read in chunks of:
+    QByteArrayView head;   // the start of the input, holding any EXIF segment
+    bool fromFile = false; // a file read `chunkBytes` at a time; `head` is a copy of its start
     qsizetype chunkBytes = 0;
     QSize box;
     LoadPurpose purpose = LoadPurpose::Thumbnail;

@@ -174,19 +174,9 @@ QSize JpegReader::storedSize() const
     return m_headerRead ? QSize(int(m_info.image_width), int(m_info.image_height)) : QSize();
 }
 
-bool JpegReader::isProgressive() const
-{
-    return m_info.progressive_mode;
-}
-
 bool JpegReader::isCmyk() const
 {
     return m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK;
-}
-
-int JpegReader::componentCount() const
-{
-    return m_info.num_components;
 }
 
 qint64 JpegReader::coefficientBytes() const

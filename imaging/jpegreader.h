@@ -51,8 +51,6 @@ public:
     // After readHeader():
     QSize storedSize() const;
     bool isCmyk() const; // CMYK or YCCK, as Adobe writes them
-    bool isProgressive() const;
-    int componentCount() const;
     // What the whole frame's DCT coefficients take when the stream keeps them all until
     // its last scan (progressive, or one scan per component); 0 when it decodes row by row.
     qint64 coefficientBytes() const;
@@ -79,8 +77,9 @@ public:
     // before what libjpeg has read.
     bool leaveOut(const QList<ByteRange> &ranges);
 
-    // The most that libjpeg may allocate for this reader, from setUp on; reading the
-    // header takes less than HeaderMemory. An allocation past it fails as NoMemory.
+    // Holds libjpeg to `bytes` in all, counted from the reader's start: an allocation past
+    // them fails the step as NoMemory. Until it is set, the limit is HeaderMemory and the
+    // file's chunk, within which reading the header stays.
     static constexpr qint64 HeaderMemory = qint64(512) << 10;
     void setMemoryLimit(qint64 bytes) { m_memory.setLimit(bytes); }
     // What libjpeg has allocated so far.
