@@ -520,9 +520,10 @@ void TestJpegDecoder::leftOutScansChangeNoPixel_data()
     QTest::addColumn<QSize>("box");
     QTest::addColumn<int>("denominator");
 
-    // 520 × 390 into 32 × 32 fits 32 × 24: 1/8 (65 × 49) still holds twice that.
-    const QImage image = texture(QSize(520, 390));
-    const QSize eighth(32, 32), quarter(64, 64);
+    // 264 × 198 into 16 × 16 fits 16 × 12: 1/8 (33 × 25) still holds twice that. Neither
+    // side is a whole number of 16-pixel MCUs.
+    const QImage image = texture(QSize(264, 198));
+    const QSize eighth(16, 16), quarter(32, 32);
     const auto row = [&](const char *name, JpegColour colour, ScanScript script,
                          int restartRows = 0) {
         QTest::newRow(name) << encodeScriptedJpeg(image, {colour, script, restartRows}) << eighth
@@ -571,7 +572,7 @@ void TestJpegDecoder::leftOutScansAreNeverRead_data()
     QTest::addColumn<QSize>("box");
     QTest::addColumn<bool>("thumbnailSeesIt");
 
-    const QSize eighth(32, 32), quarter(64, 64);
+    const QSize eighth(16, 16), quarter(32, 32);
     QTest::newRow("4:2:0 luma at 1/8") << JpegColour::Ycc420 << 1 << eighth << false;
     // Subsampled chroma at 1/8 is decoded 2 × 2 and needs its first AC coefficients.
     QTest::newRow("4:2:0 chroma at 1/8") << JpegColour::Ycc420 << 2 << eighth << true;
@@ -591,7 +592,7 @@ void TestJpegDecoder::leftOutScansAreNeverRead()
     QFETCH(QSize, box);
     QFETCH(bool, thumbnailSeesIt);
 
-    const QByteArray intact = encodeScriptedJpeg(texture(QSize(520, 390)), {colour});
+    const QByteArray intact = encodeScriptedJpeg(texture(QSize(264, 198)), {colour});
     const QByteArray jpeg = withoutFirstAcScanData(intact, damaged);
     QVERIFY(!jpeg.isEmpty());
     const ImageLoad thumbnail = decode(jpeg, box);
@@ -1001,7 +1002,7 @@ void TestJpegDecoder::refusedPastItsCap()
 void TestJpegDecoder::libjpegKeepsToItsPlan_data()
 {
     QTest::addColumn<QByteArray>("jpeg");
-    const QImage image = texture(QSize(601, 397));
+    const QImage image = texture(QSize(301, 199));
     QTest::newRow("baseline 4:2:0") << encodeJpeg(image, {TJSAMP_420});
     QTest::newRow("baseline 4:4:0") << encodeJpeg(image, {TJSAMP_440});
     QTest::newRow("progressive 4:2:0") << encodeJpeg(image, {TJSAMP_420, 90, true});
