@@ -28,7 +28,7 @@ set(uses_files/ui core imaging import files window files/ui)
 set(uses_viewer core imaging viewer)
 set(uses_app ${libraries} app)
 set(uses_cli core imaging import files cli)
-set(uses_bench ${libraries} app bench)
+set(uses_bench ${libraries} app bench tests/support)
 set(uses_tests/support core imaging import files tests/support)
 
 # The layer of `path` (relative to ROOT) into `out`; empty when no layer holds it.

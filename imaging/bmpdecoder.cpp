@@ -2,6 +2,9 @@
 
 #include "imaging/bmprle.h"
 #include "imaging/bmprowdecoder.h"
+#include "imaging/bytereader.h"
+
+#include <cstring>
 
 namespace vuk {
 
@@ -41,8 +44,14 @@ ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
 
 ImageLoad decodeRle(const QByteArray &file, const BmpHeader &header)
 {
-    QImage image;
-    const QString broken = decodeBmpRle(header, file, image);
+    QImage image(header.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return failure(QStringLiteral("メモリーが足りません"));
+    // The header check puts the pixel data inside the file.
+    ByteReader input(QByteArrayView(file).sliced(header.pixelOffset));
+    const QString broken = readBmpRle(header, input, [&image](int y, const QRgb *pixels) {
+        std::memcpy(image.scanLine(y), pixels, size_t(image.width()) * sizeof(QRgb));
+    });
     if (!broken.isEmpty())
         return failure(broken);
     return {image, image.size(), QString()};

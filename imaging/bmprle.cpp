@@ -1,61 +1,83 @@
 #include "imaging/bmprle.h"
 
+#include "imaging/bytereader.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace vuk {
 
 namespace {
 
-// Writes the pixels of one run or literal, checking each index against the palette.
-class RowWriter
+constexpr QRgb White = 0xFFFFFFFF;
+
+// The row being written, and the rows the stream has passed.
+class RleRows
 {
 public:
-    RowWriter(const BmpHeader &header, QImage &image) : m_header(header), m_image(image) {}
-
-    // `index(i)` gives the palette index of the run's i-th pixel.
-    template <typename Index> bool put(qint64 x, qint64 y, int count, Index index)
+    RleRows(const BmpHeader &header, const BmpRowSink &sink)
+        : m_header(header), m_sink(sink), m_row(size_t(header.width), White)
     {
-        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(int(m_header.height - 1 - y)));
+    }
+
+    // Writes `count` pixels from `x` on, `index(i)` giving the palette index of the i-th;
+    // false when one lies outside the palette.
+    template <typename Index> bool put(qint64 x, int count, Index index)
+    {
         const qsizetype colours = m_header.palette.size();
         for (int i = 0; i < count; ++i) {
             const int at = index(i);
             if (at >= colours)
                 return false;
-            line[x + i] = m_header.palette.at(at);
+            m_row[size_t(x + i)] = m_header.palette.at(at);
         }
         return true;
     }
 
+    // Hands over the stored rows from the current one up to `row`, which becomes current.
+    void moveTo(qint64 row)
+    {
+        for (; m_stored < row; ++m_stored) {
+            if (m_stored >= m_header.height)
+                continue;
+            m_sink(int(m_header.height - 1 - m_stored), m_row.data());
+            std::fill(m_row.begin(), m_row.end(), White);
+        }
+    }
+
+    qint64 current() const { return m_stored; }
+
 private:
     const BmpHeader &m_header;
-    QImage &m_image;
+    const BmpRowSink &m_sink;
+    std::vector<QRgb> m_row;
+    qint64 m_stored = 0; // the current row, counted from the bottom
 };
 
 } // namespace
 
-QString decodeBmpRle(const BmpHeader &header, const QByteArray &file, QImage &image)
+QString readBmpRle(const BmpHeader &header, ByteReader &input, const BmpRowSink &sink)
 {
-    image = QImage(header.size(), QImage::Format_RGB32);
-    if (image.isNull())
-        return QStringLiteral("メモリーが足りません");
-    image.fill(Qt::white);
-    RowWriter writer(header, image);
-    const auto *p = reinterpret_cast<const uchar *>(file.constData());
-    qint64 at = header.pixelOffset;
-    const qint64 end = file.size();
     const bool rle4 = header.compression == BmpHeader::Rle4;
     const QString overrun = QStringLiteral("RLE 圧縮のデータが画像の外にはみ出しています");
     const QString badIndex = QStringLiteral("BMP にパレットにない色番号があります");
     const QString truncated = QStringLiteral("ファイルが途中で切れています");
-    qint64 x = 0, y = 0;
-    while (at + 2 <= end) {
-        const int count = p[at], value = p[at + 1];
-        at += 2;
+    RleRows rows(header, sink);
+    qint64 x = 0;
+    uchar literal[255];
+    for (;;) {
+        const int count = input.next();
+        const int value = input.next();
+        if (value < 0)
+            return truncated;
+        const qint64 y = rows.current();
         if (count > 0) { // a run of one index (RLE4: two alternating)
             if (y >= header.height || x + count > header.width)
                 return overrun;
             const bool ok =
-                rle4 ? writer.put(x, y, count,
-                                  [value](int i) { return i % 2 ? value & 15 : value >> 4; })
-                     : writer.put(x, y, count, [value](int) { return value; });
+                rle4
+                    ? rows.put(x, count, [value](int i) { return i % 2 ? value & 15 : value >> 4; })
+                    : rows.put(x, count, [value](int) { return value; });
             if (!ok)
                 return badIndex;
             x += count;
@@ -64,41 +86,47 @@ QString decodeBmpRle(const BmpHeader &header, const QByteArray &file, QImage &im
         switch (value) {
         case 0: // end of line
             x = 0;
-            ++y;
+            rows.moveTo(y + 1);
             break;
-        case 1: // end of bitmap
+        case 1: // end of bitmap: the rest is skipped
+            rows.moveTo(header.height);
             return {};
-        case 2: // skip right and up
-            if (at + 2 > end)
+        case 2: { // skip right and up
+            const int dx = input.next();
+            const int dy = input.next();
+            if (dy < 0)
                 return truncated;
-            x += p[at];
-            y += p[at + 1];
-            at += 2;
-            if (x > header.width || y > header.height)
+            x += dx;
+            if (x > header.width || y + dy > header.height)
                 return overrun;
+            rows.moveTo(y + dy);
             break;
+        }
         default: { // literal indices, padded to a 16-bit boundary
-            const qint64 bytes = rle4 ? (value + 1) / 2 : value;
+            const int bytes = rle4 ? (value + 1) / 2 : value;
             if (y >= header.height || x + value > header.width)
                 return overrun;
-            if (at + bytes > end)
-                return truncated;
-            const uchar *literal = p + at;
+            for (int i = 0; i < bytes; ++i) {
+                const int b = input.next();
+                if (b < 0)
+                    return truncated;
+                literal[i] = uchar(b);
+            }
+            if (bytes % 2)
+                input.next();
             const bool ok =
-                rle4 ? writer.put(x, y, value,
-                                  [literal](int i) {
-                                      return i % 2 ? literal[i / 2] & 15 : literal[i / 2] >> 4;
-                                  })
-                     : writer.put(x, y, value, [literal](int i) { return int(literal[i]); });
+                rle4 ? rows.put(x, value,
+                                [&literal](int i) {
+                                    return i % 2 ? literal[i / 2] & 15 : literal[i / 2] >> 4;
+                                })
+                     : rows.put(x, value, [&literal](int i) { return int(literal[i]); });
             if (!ok)
                 return badIndex;
             x += value;
-            at += (bytes + 1) & ~qint64(1);
             break;
         }
         }
     }
-    return truncated;
 }
 
 } // namespace vuk

@@ -2,17 +2,26 @@
 
 #include "imaging/bmpheader.h"
 
-#include <QByteArray>
-#include <QImage>
+#include <QRgb>
 #include <QString>
+
+#include <functional>
 
 namespace vuk {
 
-// Decodes the RLE4 or RLE8 stream of a BMP file held whole in `file` into `image`
-// (Format_RGB32, header.size()). Every run and every skip must stay inside the image,
-// every index inside the palette, and the stream must end with its end-of-bitmap mark
-// before the file does. Pixels the stream skips are white, as if transparent over white.
-// Empty when sound, else the reason.
-QString decodeBmpRle(const BmpHeader &header, const QByteArray &file, QImage &image);
+class ByteReader;
+
+// Receives one finished row: `y` counts from the top of the picture, `pixels` holds
+// header.width opaque pixels and is only valid during the call.
+using BmpRowSink = std::function<void(int y, const QRgb *pixels)>;
+
+// Reads the RLE4 or RLE8 stream of a BMP from `input` (positioned at the pixel data),
+// handing each row to `sink` as soon as the stream has moved past it: bottom row first,
+// every row exactly once. RLE rows come in order and a skip only moves forward, so one
+// row is held at a time. Every run and every skip must stay inside the image, every index
+// inside the palette, and the stream must end with its end-of-bitmap mark before the data
+// does. Pixels the stream skips are white, as if transparent over white. Empty when
+// sound, else the reason (the rows handed over so far are then worthless).
+QString readBmpRle(const BmpHeader &header, ByteReader &input, const BmpRowSink &sink);
 
 } // namespace vuk

@@ -9,12 +9,9 @@ namespace vuk {
 
 class SafeFile;
 
-// True when streamBmp can read this BMP (uncompressed rows).
-bool canStreamBmp(const BmpHeader &header);
-
-// Reads an uncompressed BMP row by row from `file`, reducing the rows as they come to no
-// less than twice the size that fits `box`, so memory stays a few megabytes whatever the
-// image's size. `box` must be valid. Thread-safe (one SafeFile per thread).
+// Reads a BMP row by row from `file`, uncompressed or RLE, reducing the rows as they come
+// to no less than twice the size that fits `box`, so memory stays a few megabytes
+// whatever the image's size. `box` must be valid. Thread-safe (one SafeFile per thread).
 ImageLoad streamBmp(SafeFile &file, const BmpHeader &header, const QSize &box);
 
 } // namespace vuk

@@ -59,7 +59,7 @@ ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &li
         load = loadBmp(file, head, box, limits);
     } else if (head.startsWith("\xff\xd8\xff")) {
         // Streamed from the file: a decode holds its output and a chunk, not the file.
-        load = decodeJpeg(file, box, {purpose});
+        load = decodeJpeg(file, box, {purpose, JpegChunkBytes, limits.maxMemory});
     } else {
         return failure(QStringLiteral("BMP でも JPEG でもありません"));
     }

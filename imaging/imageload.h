@@ -54,12 +54,17 @@ struct LoadLimits
 {
     static constexpr qint64 DefaultMaxDecodedBytes = qint64(256) << 20;
     static constexpr qint64 DefaultMaxFileBytes = qint64(256) << 20;
+    // Enough for a 36-megapixel progressive photo at 4:4:4, whose coefficients alone take
+    // 216 MB, shown on screen.
+    static constexpr qint64 DefaultMaxMemory = qint64(600) << 20;
 
     // A BMP whose pixels take more than this at 4 bytes each is not decoded whole: with a
     // box it is streamed and reduced as it is read, without one it is an error.
     qint64 maxDecodedBytes = DefaultMaxDecodedBytes;
     // The largest file read whole into memory.
     qint64 maxFileBytes = DefaultMaxFileBytes;
+    // The most a JPEG decode may plan to hold; one that needs more is refused at once.
+    qint64 maxMemory = DefaultMaxMemory;
 };
 
 ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits);

@@ -19,6 +19,8 @@ struct JpegDecodeOptions
     LoadPurpose purpose = LoadPurpose::Thumbnail;
     // How much of the file a streamed decode reads at a time.
     qsizetype chunkBytes = JpegChunkBytes;
+    // A decode whose plan needs more is refused before anything large is allocated.
+    qint64 maxMemory = LoadLimits::DefaultMaxMemory;
 };
 
 // Decodes a JPEG with its EXIF orientation applied. When `box` is valid the decoder may
@@ -34,10 +36,13 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box,
 // When an embedded thumbnail serves, the photo's own data is not read at all.
 ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {});
 
-// About the most memory decodeJpeg(file, box) holds at once: the decoded picture and its
-// turned copy, libjpeg's working memory (all coefficients of a progressive stream) and the
-// file's head and chunk. Read from the file's header alone; the EXIF orientation is not
-// known there, so the larger of both ways round is assumed. 0 when the header is unreadable.
-qint64 jpegDecodeMemory(SafeFile &file, const QSize &box);
+// The most memory that decodeJpeg(file, box, options) holds at once, read from the
+// file's headers: its plan, which the decode keeps to (libjpeg's allocations are held to
+// their share, the rest is sized from the headers): the file's head and chunk, libjpeg's
+// tables and rows and the coefficients of a stream that keeps them all, the picture and
+// its turned copy, the final fit, and an embedded thumbnail's decode. Not limited by
+// options.maxMemory: a plan above it is refused by the decode at once. 0 when the headers
+// are unreadable.
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {});
 
 } // namespace vuk

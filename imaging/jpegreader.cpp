@@ -1,21 +1,16 @@
 #include "imaging/jpegreader.h"
 
+#include "imaging/jpegscanmap.h"
 #include "imaging/safefile.h"
 
 #include <jerror.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vuk {
 
 namespace {
-
-// No encoder writes more; a crafted stream of thousands of tiny scans would make a
-// progressive decode take minutes. The same limit as TurboJPEG's TJFLAG_LIMITSCANS.
-constexpr int MaxScans = 500;
-// A backstop beside the caller's own size checks: libjpeg's whole working memory,
-// coefficient buffers included, may not exceed this (1 GB of coefficients and change).
-constexpr long MaxLibjpegMemory = (1L << 30) + (64L << 20);
 
 JpegReader::Failure failureOf(int code)
 {
@@ -24,12 +19,17 @@ JpegReader::Failure failureOf(int code)
     case JWRN_HIT_MARKER: // "... premature end of data segment": cut inside a scan
     case JERR_INPUT_EOF:
         return JpegReader::Failure::Truncated;
-    case JERR_OUT_OF_MEMORY:
-    case JERR_NO_BACKING_STORE: // more than MaxLibjpegMemory asked for
+    case JERR_OUT_OF_MEMORY:    // the memory guard's limit too
+    case JERR_NO_BACKING_STORE: // more than JPEGMEM in the environment allows
         return JpegReader::Failure::NoMemory;
     default:
         return JpegReader::Failure::Corrupt;
     }
+}
+
+qint64 roundUp(qint64 value, qint64 step)
+{
+    return (value + step - 1) / step * step;
 }
 
 // The callbacks below run inside libjpeg and may end in a longjmp: they hold nothing
@@ -41,18 +41,31 @@ void noSourceAction(j_decompress_ptr) {}
 
 } // namespace
 
-JpegReader::JpegReader(QByteArrayView data) : m_data(data) {}
+JpegReader::JpegReader(QByteArrayView data)
+{
+    m_source.data = data;
+}
 
 JpegReader::JpegReader(SafeFile &file, qsizetype chunkBytes)
 {
-    m_fileSource.file = &file;
-    m_fileSource.chunkBytes = std::max<qsizetype>(chunkBytes, 2);
+    m_source.file = &file;
+    m_source.chunkBytes = std::max<qsizetype>(chunkBytes, 2);
 }
 
 JpegReader::~JpegReader()
 {
     // Safe on a struct that jpeg_create_decompress never filled: it was zeroed.
     jpeg_destroy_decompress(&m_info);
+}
+
+qint64 JpegReader::Source::passLeftOut()
+{
+    while (nextLeftOut < leftOut.size() && leftOut[nextLeftOut].begin <= offset) {
+        offset = std::max(offset, leftOut[nextLeftOut].end);
+        ++nextLeftOut;
+    }
+    return nextLeftOut < leftOut.size() ? leftOut[nextLeftOut].begin
+                                        : std::numeric_limits<qint64>::max();
 }
 
 void JpegReader::setUp()
@@ -74,52 +87,57 @@ void JpegReader::setUp()
     m_error.output_message = outputNothing;
     m_info.err = &m_error;
     jpeg_create_decompress(&m_info);
-    m_info.mem->max_memory_to_use = MaxLibjpegMemory;
+    m_memory.install(reinterpret_cast<j_common_ptr>(&m_info));
+    if (m_memory.limit() == 0)
+        m_memory.setLimit(HeaderMemory + m_source.chunkBytes);
 
     m_progress.progress_monitor = [](j_common_ptr info) {
-        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans) {
+        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxJpegScans) {
             static_cast<ErrorManager *>(info->err)->failure = Failure::TooManyScans;
             info->err->error_exit(info);
         }
     };
     m_info.progress = &m_progress;
 
-    if (!m_fileSource.file) {
-        jpeg_mem_src(&m_info, reinterpret_cast<const uchar *>(m_data.data()),
-                     static_cast<unsigned long>(m_data.size()));
-        return;
-    }
-    FileSource &src = m_fileSource;
+    Source &src = m_source;
     src.failure = &m_error.failure;
-    src.buffer = static_cast<JOCTET *>(m_info.mem->alloc_large(
-        reinterpret_cast<j_common_ptr>(&m_info), JPOOL_PERMANENT, size_t(src.chunkBytes)));
+    if (src.file)
+        src.buffer = static_cast<JOCTET *>(m_info.mem->alloc_large(
+            reinterpret_cast<j_common_ptr>(&m_info), JPOOL_PERMANENT, size_t(src.chunkBytes)));
     src.init_source = noSourceAction;
     src.term_source = noSourceAction;
     src.resync_to_restart = jpeg_resync_to_restart;
     src.fill_input_buffer = [](j_decompress_ptr info) -> boolean {
-        auto *src = static_cast<FileSource *>(info->src);
-        qint64 got = src->file->readSome(src->offset, reinterpret_cast<char *>(src->buffer),
-                                         src->chunkBytes);
-        if (got < 0) {
-            *src->failure = Failure::ReadError;
-            ERREXIT(info, JERR_FILE_READ);
+        auto *src = static_cast<Source *>(info->src);
+        const qint64 keptUntil = src->passLeftOut();
+        qint64 got = 0;
+        if (src->file) {
+            const qint64 want = std::min<qint64>(src->chunkBytes, keptUntil - src->offset);
+            got = src->file->readSome(src->offset, reinterpret_cast<char *>(src->buffer), want);
+            if (got < 0) {
+                *src->failure = Failure::ReadError;
+                ERREXIT(info, JERR_FILE_READ);
+            }
+            src->next_input_byte = src->buffer;
+        } else {
+            got = std::max<qint64>(0, std::min<qint64>(src->data.size(), keptUntil) - src->offset);
+            src->next_input_byte = reinterpret_cast<const JOCTET *>(src->data.data()) + src->offset;
         }
         if (got == 0) {
             // The warning fails the decode; the EOI is what libjpeg expects regardless.
+            static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
             WARNMS(info, JWRN_JPEG_EOF);
-            src->buffer[0] = 0xFF;
-            src->buffer[1] = JPEG_EOI;
-            got = 2;
-        } else {
-            src->offset += got;
+            src->next_input_byte = eoi;
+            src->bytes_in_buffer = sizeof eoi;
+            return TRUE;
         }
-        src->next_input_byte = src->buffer;
+        src->offset += got;
         src->bytes_in_buffer = size_t(got);
         return TRUE;
     };
     // Large segments (ICC profiles, maker notes) are stepped over without reading them.
     src.skip_input_data = [](j_decompress_ptr info, long count) {
-        auto *src = static_cast<FileSource *>(info->src);
+        auto *src = static_cast<Source *>(info->src);
         if (count <= 0)
             return;
         if (size_t(count) <= src->bytes_in_buffer) {
@@ -127,8 +145,14 @@ void JpegReader::setUp()
             src->bytes_in_buffer -= size_t(count);
             return;
         }
-        src->offset += count - qint64(src->bytes_in_buffer);
+        qint64 rest = count - qint64(src->bytes_in_buffer);
         src->bytes_in_buffer = 0;
+        // Counted in the bytes libjpeg is fed: the left-out ranges do not count.
+        while (rest > 0) {
+            const qint64 step = std::min(rest, src->passLeftOut() - src->offset);
+            src->offset += step;
+            rest -= step;
+        }
     };
     src.bytes_in_buffer = 0;
     src.next_input_byte = nullptr;
@@ -155,25 +179,39 @@ bool JpegReader::isCmyk() const
     return m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK;
 }
 
-int JpegReader::componentCount() const
-{
-    return m_info.num_components;
-}
-
 qint64 JpegReader::coefficientBytes() const
 {
     if (!m_headerRead ||
         (!m_info.progressive_mode && m_info.comps_in_scan >= m_info.num_components))
         return 0;
-    // Each component's blocks, its rows of blocks rounded up to its vertical sampling.
+    // Each component's blocks, whole MCUs of them both ways.
     qint64 bytes = 0;
     for (int c = 0; c < m_info.num_components; ++c) {
         const jpeg_component_info &comp = m_info.comp_info[c];
-        const qint64 rows = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) /
-                            comp.v_samp_factor * comp.v_samp_factor;
-        bytes += qint64(comp.width_in_blocks) * rows * DCTSIZE2 * qint64(sizeof(JCOEF));
+        const qint64 columns = roundUp(comp.width_in_blocks, comp.h_samp_factor);
+        const qint64 rows = roundUp(comp.height_in_blocks, comp.v_samp_factor);
+        bytes += columns * rows * qint64(sizeof(JBLOCK));
     }
     return bytes;
+}
+
+qint64 JpegReader::plannedMemory() const
+{
+    const qint64 outputRow = roundUp(m_info.output_width, 64);
+    qint64 rows = 0;
+    for (int c = 0; c < m_info.num_components; ++c) {
+        const jpeg_component_info &comp = m_info.comp_info[c];
+        const qint64 width = roundUp(qint64(comp.width_in_blocks) * comp.DCT_scaled_size, 64);
+        // The main buffer: row groups of an iMCU row with their context, at most five
+        // iMCU rows high (at 1/8, where an iMCU row is a single row of blocks).
+        rows += width * 5 * comp.v_samp_factor * comp.DCT_scaled_size;
+        // The upsampler's rows, two sets at the output's width.
+        rows += outputRow * 2 * m_info.max_v_samp_factor;
+    }
+    // Colour conversion and the merged upsampler's spare row, four samples a pixel.
+    rows += outputRow * 4 * 2;
+    const qint64 chunk = m_source.file ? m_source.chunkBytes : 0;
+    return HeaderMemory + chunk + coefficientBytes() + rows;
 }
 
 bool JpegReader::setScale(int denominator, bool fast)
@@ -199,6 +237,34 @@ bool JpegReader::setScale(int denominator, bool fast)
 QSize JpegReader::outputSize() const
 {
     return QSize(int(m_info.output_width), int(m_info.output_height));
+}
+
+QList<int> JpegReader::dcOnlyComponents() const
+{
+    QList<int> ids;
+    for (int c = 0; c < m_info.num_components; ++c)
+        if (m_info.comp_info[c].DCT_scaled_size == 1)
+            ids.append(m_info.comp_info[c].component_id);
+    return ids;
+}
+
+bool JpegReader::leaveOut(const QList<ByteRange> &ranges)
+{
+    if (ranges.isEmpty())
+        return true;
+    Source &src = m_source;
+    // The buffer holds the bytes just before `offset`, from one read that no range cut.
+    const qint64 next = src.offset - qint64(src.bytes_in_buffer);
+    if (ranges.first().begin < next)
+        return false;
+    src.leftOut = ranges;
+    src.nextLeftOut = 0;
+    if (ranges.first().begin < src.offset) {
+        src.bytes_in_buffer = size_t(ranges.first().begin - next);
+        src.offset = ranges.first().begin;
+    }
+    m_info.do_block_smoothing = FALSE;
+    return true;
 }
 
 bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "imaging/bytereader.h"
+#include "imaging/jpegmemoryguard.h"
+
 #include <QByteArrayView>
+#include <QList>
 #include <QSize>
 
 #include <csetjmp>
@@ -13,7 +17,8 @@ namespace vuk {
 class SafeFile;
 
 // One libjpeg decompression, of data in memory or of a file read in chunks, so that a
-// decode holds no more of the compressed data than one chunk.
+// decode holds no more of the compressed data than one chunk. Byte ranges of the input
+// can be left out of what libjpeg is fed (scans that the output cannot use).
 //
 // libjpeg reports an error (and, here, every warning that costs picture data) by calling
 // back; the callback jumps straight back into the step that called the library, which
@@ -46,7 +51,6 @@ public:
     // After readHeader():
     QSize storedSize() const;
     bool isCmyk() const; // CMYK or YCCK, as Adobe writes them
-    int componentCount() const;
     // What the whole frame's DCT coefficients take when the stream keeps them all until
     // its last scan (progressive, or one scan per component); 0 when it decodes row by row.
     qint64 coefficientBytes() const;
@@ -57,6 +61,29 @@ public:
     // pixels, CMYK as its four stored (inverted) inks.
     bool setScale(int denominator, bool fast);
     QSize outputSize() const;
+    // After setScale(): the most libjpeg allocates for this reader from its start to the
+    // end of the decode at that scale: the header's tables and the file's chunk, the
+    // whole-image coefficients where the stream keeps them, and the row buffers of every
+    // component at their scaled widths.
+    qint64 plannedMemory() const;
+    // After setScale(): the ids of the components decoded with a 1 × 1 inverse DCT, which
+    // uses the DC coefficient alone.
+    QList<int> dcOnlyComponents() const;
+
+    // After setScale() and before decode(): feeds libjpeg the rest of the input without
+    // `ranges` (sorted, apart, counted from the start of the input), which are then never
+    // read, and turns block smoothing off, which would otherwise fill in the coefficients
+    // of left-out scans by guesswork. False, leaving the input whole, when a range starts
+    // before what libjpeg has read.
+    bool leaveOut(const QList<ByteRange> &ranges);
+
+    // Holds libjpeg to `bytes` in all, counted from the reader's start: an allocation past
+    // them fails the step as NoMemory. Until it is set, the limit is HeaderMemory and the
+    // file's chunk, within which reading the header stays.
+    static constexpr qint64 HeaderMemory = qint64(512) << 10;
+    void setMemoryLimit(qint64 bytes) { m_memory.setLimit(bytes); }
+    // What libjpeg has allocated so far.
+    qint64 memoryUsed() const { return m_memory.used(); }
 
     // Decodes every row into `bits`, rows `bytesPerLine` apart, outputSize() large.
     bool decode(uchar *bits, qsizetype bytesPerLine);
@@ -69,14 +96,22 @@ private:
         std::jmp_buf jump;
         Failure failure = Failure::None;
     };
-    // Reads the file from the descriptor on demand; skipped segments are not read at all.
-    struct FileSource : jpeg_source_mgr
+    // Hands libjpeg the data in memory, or the file read on demand, a chunk at a time;
+    // segments that libjpeg skips and the ranges left out are not read at all.
+    struct Source : jpeg_source_mgr
     {
+        QByteArrayView data; // when there is no file
         SafeFile *file = nullptr;
-        qint64 offset = 0;
+        qint64 offset = 0; // where the next read starts: just past the bytes in the buffer
         qsizetype chunkBytes = 0;
         JOCTET *buffer = nullptr;
         Failure *failure = nullptr;
+        QList<ByteRange> leftOut;
+        qsizetype nextLeftOut = 0;
+
+        // Moves `offset` past the left-out ranges it has reached; returns where the next
+        // one begins.
+        qint64 passLeftOut();
     };
 
     void setUp();
@@ -85,8 +120,8 @@ private:
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};
     jpeg_progress_mgr m_progress{};
-    FileSource m_fileSource{};
-    QByteArrayView m_data;
+    JpegMemoryGuard m_memory;
+    Source m_source{};
     bool m_headerRead = false;
 };
 

@@ -12,12 +12,6 @@ bool isStandalone(uchar marker)
     return marker == Soi || marker == Tem || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-// SOF2, SOF6, SOF10 and SOF14: the progressive frames (Huffman and arithmetic).
-bool isProgressiveFrame(uchar marker)
-{
-    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-}
-
 } // namespace
 
 JpegSegments scanJpegSegments(QByteArrayView jpeg)
@@ -47,8 +41,6 @@ JpegSegments scanJpegSegments(QByteArrayView jpeg)
         if (marker == App1 && found.exif.isEmpty() &&
             payload.startsWith(QByteArrayView(ExifId, sizeof ExifId)))
             found.exif = payload;
-        if (isProgressiveFrame(marker))
-            found.progressive = true;
         pos += 2 + length;
     }
     return found;

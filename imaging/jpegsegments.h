@@ -8,7 +8,6 @@ namespace vuk {
 struct JpegSegments
 {
     QByteArrayView exif; // payload of the first APP1 that starts "Exif\0\0"; points into the data
-    bool progressive = false; // a progressive frame keeps the whole image's coefficients in memory
 };
 
 // Walks the segments from SOI up to the first SOS. Every length is checked against the

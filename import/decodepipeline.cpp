@@ -8,6 +8,7 @@
 
 // Local
 #include "import/loadplan.h"
+#include "import/memorybudget.h"
 
 namespace vuk {
 
@@ -27,7 +28,8 @@ ImageLoad cancelledLoad()
 
 DecodePipeline::DecodePipeline(QList<QByteArray> paths, QSize box, int jobs, qint64 memoryBudget,
                                QObject *parent)
-    : QObject(parent), m_paths(std::move(paths)), m_box(box), m_memoryBudget(memoryBudget),
+    : QObject(parent), m_paths(std::move(paths)), m_box(box),
+      m_memoryBudget(memoryBudget > 0 ? memoryBudget : memoryBudgetFor(availableMemory())),
       m_results(m_paths.size())
 {
     if (jobs < 1)

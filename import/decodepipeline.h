@@ -22,8 +22,8 @@ namespace vuk {
 // Decodes a list of image files on worker threads, a bounded window ahead of the consumer,
 // who takes the results in list order. Only the window's results (decoding or decoded, not
 // yet taken) are held, so memory stays bounded however long the list is. Decodes also
-// start only while the memory they are likely to need together stays within a budget, in
-// list order; a file above the whole budget is decoded alone.
+// start only while the memory their plans need together stays within a budget, in list
+// order; a file above the whole budget is decoded alone.
 //
 // The pipeline object belongs to the consumer's thread. take() and next() block; a consumer
 // that must not block (the window import on the GUI thread) checks isReady(i) and, while
@@ -36,18 +36,16 @@ class DecodePipeline : public QObject
     Q_OBJECT
 
 public:
-    // With the program's own 25 MB or so, a peak under 150 MB: sixteen streamed JPEGs
-    // or sixteen streamed BMPs at once.
-    static constexpr qint64 DefaultMemoryBudget = qint64(120) << 20;
-
     // `paths` are the files' own bytes, as loadImage wants them. `jobs` < 1 means one
-    // worker per core; the window is twice the number of workers.
-    DecodePipeline(QList<QByteArray> paths, QSize box, int jobs = 0,
-                   qint64 memoryBudget = DefaultMemoryBudget, QObject *parent = nullptr);
+    // worker per core; the window is twice the number of workers. `memoryBudget` < 1 means
+    // the machine's: memoryBudgetFor(availableMemory()), read as the pipeline starts.
+    DecodePipeline(QList<QByteArray> paths, QSize box, int jobs = 0, qint64 memoryBudget = 0,
+                   QObject *parent = nullptr);
     // Cancels and waits for the workers.
     ~DecodePipeline() override;
 
     int count() const { return int(m_paths.size()); }
+    qint64 memoryBudget() const { return m_memoryBudget; }
     int jobs() const { return m_jobs; }
     int window() const { return m_window; }
     // The index that next() takes.

@@ -2,7 +2,6 @@
 
 // Local
 #include "imaging/bmpheader.h"
-#include "imaging/bmpstream.h"
 #include "imaging/jpegdecoder.h"
 #include "imaging/safefile.h"
 
@@ -10,7 +9,8 @@ namespace vuk {
 
 namespace {
 
-// A streamed BMP holds a chunk of rows of about 4 MB and a few rows of its width.
+// A streamed BMP holds a chunk of about 4 MB (rows, or RLE codes) and a few rows of its
+// width.
 qint64 streamedMemory(const BmpHeader &header)
 {
     return (qint64(4) << 20) + qint64(header.width) * 16;
@@ -22,12 +22,8 @@ LoadPlan planBmp(const QByteArray &head, qint64 size)
     BmpHeader header;
     if (!parseBmpHeader(head, size, header).isEmpty())
         return plan;
-    if (canStreamBmp(header)) {
-        plan.limits.maxDecodedBytes = 0;
-        plan.memory = streamedMemory(header);
-    } else {
-        plan.memory = size + qint64(header.width) * header.height * 4;
-    }
+    plan.limits.maxDecodedBytes = 0;
+    plan.memory = streamedMemory(header);
     return plan;
 }
 
@@ -45,8 +41,13 @@ LoadPlan planThumbnailLoad(const QByteArray &path, const QSize &box)
     if (head.startsWith("BM"))
         return planBmp(head, file.size());
     LoadPlan plan;
-    if (head.startsWith("\xff\xd8\xff"))
+    if (head.startsWith("\xff\xd8\xff")) {
         plan.memory = jpegDecodeMemory(file, box);
+        // Refused once its headers are read, before it allocates anything large: it waits
+        // for no other decode to make room.
+        if (plan.memory > plan.limits.maxMemory)
+            plan.memory = 0;
+    }
     return plan;
 }
 

@@ -18,10 +18,11 @@ struct LoadPlan
     qint64 memory = 0;
 };
 
-// Reads the start of the file. A BMP whose rows can be streamed is streamed whatever its
-// size: reducing rows as they are read takes a few megabytes and half the time of a decode
-// at full size. A JPEG is always streamed; its estimate follows from its frame header and
-// the reduction `box` allows. Thread-safe.
+// Reads the start of the file. A BMP, uncompressed or RLE, is streamed whatever its size:
+// reducing rows as they are read takes a few megabytes and half the time of a decode at
+// full size. A JPEG is always streamed; its memory is the plan that its decode keeps
+// to (jpegDecodeMemory), or nothing when that plan is past limits.maxMemory and the
+// decode will be refused. Thread-safe.
 LoadPlan planThumbnailLoad(const QByteArray &path,
                            const QSize &box = QSize(ThumbnailSheet::SlotSize,
                                                     ThumbnailSheet::SlotSize));

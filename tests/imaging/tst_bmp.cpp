@@ -49,6 +49,7 @@ private slots:
     void ownFixturesRoundTrip();
     void alphaFlattenedOntoWhite();
     void rleRunsLiteralsAndSkips();
+    void rleStreamedRowByRow();
 
 private:
     void requireSuite();
@@ -97,11 +98,10 @@ void TestBmp::suiteGood_data()
         {"rgb24pal", "rgb24"},      {"rgb32", "rgb24"},
         {"rgb32bf", "rgb24"},
     };
+    // Every one must read the same both ways.
     for (const auto &[file, reference] : files) {
         QTest::addRow("%s", file) << QString(file) << QString(reference) << false;
-        // RLE files cannot be streamed; every other one must read the same both ways.
-        if (!QByteArray(file).contains("rle"))
-            QTest::addRow("%s streamed", file) << QString(file) << QString(reference) << true;
+        QTest::addRow("%s streamed", file) << QString(file) << QString(reference) << true;
     }
 }
 
@@ -233,11 +233,16 @@ void TestBmp::badInput()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     const QByteArray path = local(write("bad.bmp", bytes));
-    for (const QSize &box : {QSize(), QSize(80, 80)}) {
-        const ImageLoad load = loadImage(path, box);
-        QVERIFY(!load.ok());
-        QVERIFY(load.image.isNull());
-        QVERIFY2(load.error.startsWith(reason), qPrintable(load.error));
+    for (const bool streamed : {false, true}) {
+        for (const QSize &box : {QSize(), QSize(80, 80)}) {
+            if (streamed && box.isEmpty())
+                continue; // nothing is streamed at full size
+            const ImageLoad load =
+                streamed ? loadImage(path, box, streamingOnly()) : loadImage(path, box);
+            QVERIFY(!load.ok());
+            QVERIFY(load.image.isNull());
+            QVERIFY2(load.error.startsWith(reason), qPrintable(load.error));
+        }
     }
 }
 
@@ -296,13 +301,34 @@ void TestBmp::rleRunsLiteralsAndSkips()
                             "\x00\x03\x00\x01\x00\x00\x01\x01\x00\x01",
                             20);
     const QByteArray path = local(write("r.bmp", rle8Bmp(4, 2, {black, red}, stream)));
-    const ImageLoad load = loadImage(path, QSize());
-    QVERIFY2(load.ok(), qPrintable(load.error));
-    const QList<QRgb> top = {black, red, black, red}, bottom = {red, red, white, black};
-    for (int x = 0; x < 4; ++x) {
-        QCOMPARE(load.image.pixel(x, 0), top.at(x));
-        QCOMPARE(load.image.pixel(x, 1), bottom.at(x));
+    for (const bool streamed : {false, true}) {
+        const ImageLoad load =
+            streamed ? loadImage(path, Whole, streamingOnly()) : loadImage(path, QSize());
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        const QList<QRgb> top = {black, red, black, red}, bottom = {red, red, white, black};
+        for (int x = 0; x < 4; ++x) {
+            QCOMPARE(load.image.pixel(x, 0), top.at(x));
+            QCOMPARE(load.image.pixel(x, 1), bottom.at(x));
+        }
     }
+}
+
+// 8192 × 8192 in 1,080 bytes: the end-of-bitmap code alone. Read row by row it is white,
+// reduced as it comes, without the 256 MB of its pixels.
+void TestBmp::rleStreamedRowByRow()
+{
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.append(qRgb(i, i, i));
+    const QByteArray bytes = rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2));
+    QCOMPARE(bytes.size(), 1080);
+    const QByteArray path = local(write("blank.bmp", bytes));
+    const ImageLoad load = loadImage(path, QSize(80, 80), streamingOnly());
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.pixelSize, QSize(8192, 8192));
+    QCOMPARE(load.image.size(), QSize(80, 80));
+    QCOMPARE(load.image.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(load.image.pixel(79, 79), qRgb(255, 255, 255));
 }
 
 QTEST_GUILESS_MAIN(TestBmp)

@@ -1,4 +1,7 @@
+#include "imaging/bytereader.h"
 #include "imaging/jpegdecoder.h"
+#include "imaging/jpegreader.h"
+#include "imaging/jpegscanmap.h"
 #include "imaging/safefile.h"
 #include "tests/support/jpegfixtures.h"
 
@@ -82,6 +85,94 @@ ImageLoad decodeFile(const QByteArray &path, const QSize &box, qsizetype chunkBy
     return decodeJpeg(file, box, {purpose, chunkBytes});
 }
 
+// Noise over gradients: every block has AC coefficients, so that a scan left out where it
+// is needed changes pixels.
+QImage texture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(random.bounded(96));
+            line[x] = qRgb((x * 255 / size.width() + n) % 256,
+                           (y * 255 / size.height() + 2 * n) % 256, (x + y + 3 * n) % 256);
+        }
+    }
+    return image;
+}
+
+// libjpeg's own full decode, through TurboJPEG, at 1/`denominator` with the thumbnail's
+// settings (fast DCT, plain upsampling): every scan, block smoothing at its default.
+QImage libjpegDecode(const QByteArray &jpeg, int denominator)
+{
+    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+    const auto *data = reinterpret_cast<const uchar *>(jpeg.constData());
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj.get(), data, ulong(jpeg.size()), &width, &height, &subsampling,
+                            &colourspace) != 0)
+        return {};
+    const tjscalingfactor factor{1, denominator};
+    QImage image(TJSCALED(width, factor), TJSCALED(height, factor), QImage::Format_RGB32);
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    const int format = cmyk ? TJPF_CMYK : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+    if (tjDecompress2(tj.get(), data, ulong(jpeg.size()), image.bits(), image.width(),
+                      int(image.bytesPerLine()), image.height(), format,
+                      TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0)
+        return {};
+    if (cmyk) { // Adobe's inverted inks
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const auto *p = reinterpret_cast<const uchar *>(line + x);
+                const int k = p[3];
+                line[x] =
+                    qRgb((p[0] * k + 127) / 255, (p[1] * k + 127) / 255, (p[2] * k + 127) / 255);
+            }
+        }
+    }
+    return image;
+}
+
+// The first pixel where two pictures differ, for the failure message; empty when equal.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1 x %2 and %3 x %4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                return QStringLiteral("at %1, %2: %3 and %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(describe(a.pixel(x, y)), describe(b.pixel(x, y)));
+    return {};
+}
+
+JpegScanMap scanMapOf(const QByteArray &jpeg)
+{
+    ByteReader reader(jpeg);
+    return mapJpegScans(reader);
+}
+
+// `jpeg` with the entropy-coded data of the first AC scan of component `id` taken out,
+// leaving its SOS header: a decode that reads the scan runs out of data at once.
+QByteArray withoutFirstAcScanData(const QByteArray &jpeg, int id)
+{
+    for (const JpegScan &scan : scanMapOf(jpeg).scans) {
+        if (scan.ss == 0 || scan.components[0] != id)
+            continue;
+        const qint64 sos = jpeg.indexOf("\xFF\xDA", scan.bytes.begin);
+        const qint64 data = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+        return jpeg.left(data) + jpeg.mid(scan.bytes.end);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestJpegDecoder : public QObject
@@ -101,6 +192,10 @@ private slots:
     void embeddedThumbnail_data();
     void embeddedThumbnail();
     void displayIgnoresEmbeddedThumbnail();
+    void leftOutScansChangeNoPixel_data();
+    void leftOutScansChangeNoPixel();
+    void leftOutScansAreNeverRead_data();
+    void leftOutScansAreNeverRead();
     void unreadable_data();
     void unreadable();
     void malformedExif_data();
@@ -109,6 +204,10 @@ private slots:
     void streamedChunks_data();
     void streamedChunks();
     void fileCutWhileRead();
+    void embeddedThumbnailIsPlanned();
+    void refusedPastItsCap();
+    void libjpegKeepsToItsPlan_data();
+    void libjpegKeepsToItsPlan();
 
 private:
     // The data as a file of its own in the sandbox.
@@ -169,8 +268,8 @@ void TestJpegDecoder::variants_data()
     QTest::newRow("greyscale") << jpeg(TJSAMP_GRAY) << true;
     QTest::newRow("progressive 4:2:0") << jpeg(TJSAMP_420, true) << false;
     QTest::newRow("progressive greyscale") << jpeg(TJSAMP_GRAY, true) << true;
-    // 1 + 63 × 7 scans: many, but under the limit.
-    QTest::newRow("progressive of 442 scans") << encodeManyScansJpeg(pattern, 7) << true;
+    // Many, but under the limit.
+    QTest::newRow("progressive of 442 scans") << encodeManyScansJpeg(pattern, 442) << true;
     const QByteArray restarts = jpeg(TJSAMP_420, false, 1);
     QVERIFY2(restarts.contains("\xFF\xDD"), "the fixture has no DRI segment");
     QTest::newRow("restart markers") << restarts << false;
@@ -410,6 +509,103 @@ void TestJpegDecoder::displayIgnoresEmbeddedThumbnail()
     VERIFY_COLOUR(load.image, QPoint(70, 50), BottomRight);
 }
 
+void TestJpegDecoder::leftOutScansChangeNoPixel_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("denominator");
+
+    // 264 × 198 into 16 × 16 fits 16 × 12: 1/8 (33 × 25) still holds twice that. Neither
+    // side is a whole number of 16-pixel MCUs.
+    const QImage image = texture(QSize(264, 198));
+    const QSize eighth(16, 16), quarter(32, 32);
+    const auto row = [&](const char *name, JpegColour colour, ScanScript script,
+                         int restartRows = 0) {
+        QTest::newRow(name) << encodeScriptedJpeg(image, {colour, script, restartRows}) << eighth
+                            << 8;
+    };
+    row("jpegtran's progression, 4:2:0", JpegColour::Ycc420, ScanScript::Simple);
+    row("jpegtran's progression, 4:2:2", JpegColour::Ycc422, ScanScript::Simple);
+    row("jpegtran's progression, 4:4:4", JpegColour::Ycc444, ScanScript::Simple);
+    row("jpegtran's progression, grey", JpegColour::Grey, ScanScript::Simple);
+    row("jpegtran's progression, Adobe CMYK", JpegColour::AdobeCmyk, ScanScript::Simple);
+    row("one DC scan per component, 4:2:0", JpegColour::Ycc420, ScanScript::DcPerComponent);
+    row("one DC scan per component, Adobe CMYK", JpegColour::AdobeCmyk, ScanScript::DcPerComponent);
+    row("DC without successive approximation, 4:2:0", JpegColour::Ycc420, ScanScript::DcWhole);
+    row("DC over refinement scans, 4:2:0", JpegColour::Ycc420, ScanScript::DcRefined);
+    row("DC over refinement scans, 4:4:4", JpegColour::Ycc444, ScanScript::DcRefined);
+    row("restart intervals, 4:2:0", JpegColour::Ycc420, ScanScript::Simple, 1);
+    row("restart intervals and DC refinements, grey", JpegColour::Grey, ScanScript::DcRefined, 2);
+    QTest::newRow("TurboJPEG's progression, 4:2:0")
+        << encodeJpeg(image, {TJSAMP_420, 90, true}) << eighth << 8;
+    QTest::newRow("many single-coefficient scans")
+        << encodeManyScansJpeg(image, 300) << eighth << 8;
+    QTest::newRow("at 1/4 nothing is left out")
+        << encodeScriptedJpeg(image, {JpegColour::Ycc444, ScanScript::Simple}) << quarter << 4;
+}
+
+// Leaving out the AC scans of components decoded 1 × 1 gives libjpeg's full decode at
+// the same scale, pixel for pixel.
+void TestJpegDecoder::leftOutScansChangeNoPixel()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, box);
+    QFETCH(int, denominator);
+
+    const QImage expected = libjpegDecode(jpeg, denominator);
+    QVERIFY(!expected.isNull());
+    const ImageLoad load = decode(jpeg, box);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    const QString difference = firstDifference(load.image, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestJpegDecoder::leftOutScansAreNeverRead_data()
+{
+    QTest::addColumn<JpegColour>("colour");
+    QTest::addColumn<int>("damaged"); // the component id whose first AC scan lost its data
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<bool>("thumbnailSeesIt");
+
+    const QSize eighth(16, 16), quarter(32, 32);
+    QTest::newRow("4:2:0 luma at 1/8") << JpegColour::Ycc420 << 1 << eighth << false;
+    // Subsampled chroma at 1/8 is decoded 2 × 2 and needs its first AC coefficients.
+    QTest::newRow("4:2:0 chroma at 1/8") << JpegColour::Ycc420 << 2 << eighth << true;
+    QTest::newRow("4:2:0 luma at 1/4") << JpegColour::Ycc420 << 1 << quarter << true;
+    // Chroma halved across only is still decoded 1 × 1 at 1/8.
+    QTest::newRow("4:2:2 chroma at 1/8") << JpegColour::Ycc422 << 3 << eighth << false;
+    QTest::newRow("4:4:4 chroma at 1/8") << JpegColour::Ycc444 << 3 << eighth << false;
+    QTest::newRow("grey at 1/8") << JpegColour::Grey << 1 << eighth << false;
+}
+
+// A scan left out is not even read: damage inside it costs the thumbnail nothing, while
+// the display, which reads every scan, reports it.
+void TestJpegDecoder::leftOutScansAreNeverRead()
+{
+    QFETCH(JpegColour, colour);
+    QFETCH(int, damaged);
+    QFETCH(QSize, box);
+    QFETCH(bool, thumbnailSeesIt);
+
+    const QByteArray intact = encodeScriptedJpeg(texture(QSize(264, 198)), {colour});
+    const QByteArray jpeg = withoutFirstAcScanData(intact, damaged);
+    QVERIFY(!jpeg.isEmpty());
+    const ImageLoad thumbnail = decode(jpeg, box);
+    if (thumbnailSeesIt) {
+        QVERIFY(!thumbnail.ok());
+        QVERIFY2(thumbnail.error.contains(QStringLiteral("途中で切れています")),
+                 qPrintable(thumbnail.error));
+    } else {
+        QVERIFY2(thumbnail.ok(), qPrintable(thumbnail.error));
+        const QString difference = firstDifference(thumbnail.image, decode(intact, box).image);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    const ImageLoad display = decode(jpeg, box, LoadPurpose::Display);
+    QVERIFY(!display.ok());
+    QVERIFY2(display.error.contains(QStringLiteral("途中で切れています")),
+             qPrintable(display.error));
+}
+
 void TestJpegDecoder::unreadable_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -456,11 +652,31 @@ void TestJpegDecoder::unreadable_data()
         << withFrameSize(baseline, 30000, 30000) << ThumbBox << cut;
     QTest::newRow("30000 x 30000 progressive claimed, scaled")
         << withFrameSize(progressive, 30000, 30000) << ThumbBox << tooLarge;
-    // 1 + 63 × 8 scans: past the limit of 500, refused rather than decoded for minutes.
-    const QByteArray manyScans = encodeManyScansJpeg(quadrants(QSize(64, 64)), 8);
+    // Past the limit of 500, refused rather than decoded for minutes.
+    const QByteArray manyScans = encodeManyScansJpeg(quadrants(QSize(64, 64)), 505);
     QTest::newRow("505 scans") << manyScans << QSize() << QStringLiteral("スキャンが多すぎ");
     QTest::newRow("505 scans, scaled")
         << manyScans << ThumbBox << QStringLiteral("スキャンが多すぎ");
+    // Counted before any scan is decoded: the broken first scan is never reached.
+    const QByteArray brokenFirst = withoutFirstAcScanData(manyScans, 1);
+    QTest::newRow("505 scans, the first AC scan broken")
+        << brokenFirst << ThumbBox << QStringLiteral("スキャンが多すぎ");
+    QTest::newRow("501 scans") << encodeManyScansJpeg(quadrants(QSize(64, 64)), 501) << ThumbBox
+                               << QStringLiteral("スキャンが多すぎ");
+    // An AC scan of the luma before the DC of all: libjpeg warns of a bogus progression,
+    // and the thumbnail, which would leave that scan out, refuses it just the same.
+    const QByteArray simple = encodeScriptedJpeg(quadrants(QSize(250, 190)));
+    const JpegScanMap map = scanMapOf(simple);
+    const ByteRange dc = map.scans[0].bytes, ac = map.scans[1].bytes;
+    const QByteArray acFirst = simple.left(dc.begin) + simple.mid(ac.begin, ac.end - ac.begin) +
+                               simple.mid(dc.begin, dc.end - dc.begin) + simple.mid(ac.end);
+    QTest::newRow("AC before DC") << acFirst << QSize(16, 16) << QStringLiteral("壊れています");
+    QTest::newRow("AC before DC, full size")
+        << acFirst << QSize() << QStringLiteral("壊れています");
+    // Cut inside the last scan, a luma AC scan that a 1/8 thumbnail leaves out.
+    QCOMPARE(map.scans.last().components[0], 1);
+    QTest::newRow("progressive cut inside a scan left out")
+        << simple.left(map.scans.last().bytes.end - 10) << QSize(16, 16) << cut;
 }
 
 // Damaged data is an error with a reason, never a partial picture.
@@ -639,6 +855,108 @@ void TestJpegDecoder::fileCutWhileRead()
         const ImageLoad load = decodeJpeg(file, QSize(), {LoadPurpose::Thumbnail, SmallChunk});
         QVERIFY(load.image.isNull());
         QVERIFY2(load.error.contains(QStringLiteral("途中で切れています")), qPrintable(load.error));
+    }
+}
+
+// An embedded thumbnail that serves is decoded first, so its decode is in the plan; one
+// past a megapixel is no thumbnail, and neither decoded nor planned.
+void TestJpegDecoder::embeddedThumbnailIsPlanned()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("the plan is read from a file");
+    const auto planOf = [&](const QByteArray &jpeg) {
+        SafeFile file;
+        return file.open(store(jpeg)) ? jpegDecodeMemory(file, ThumbBox) : -1;
+    };
+    const QByteArray photo = encodeJpeg(quadrants(QSize(100, 100)));
+    ExifOptions exif;
+    const qint64 bare = planOf(withApp1(photo, exifPayload(exif)));
+    QVERIFY(bare > 0);
+
+    // 160 × 160 serves a 100 × 100 photo fitted to 80 × 80 (fit 80 × 80, twice it 160).
+    exif.thumbnail = encodeJpeg(thumbHalves({160, 160}));
+    const QByteArray served = withApp1(photo, exifPayload(exif));
+    QVERIFY(planOf(served) >= bare + 160 * 160 * 4);
+    const ImageLoad load = decode(served, ThumbBox);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    VERIFY_COLOUR(load.image, QPoint(40, 80), Magenta);
+
+    // A progressive 5600 × 5600 "thumbnail" would take 94 MB of coefficients.
+    exif.thumbnail =
+        withFrameSize(encodeJpeg(thumbHalves({160, 160}), {TJSAMP_420, 95, true}), 5600, 5600);
+    const QByteArray huge = withApp1(photo, exifPayload(exif));
+    // Only the head grows, by what the file grew.
+    QCOMPARE(planOf(huge) - bare, huge.size() - withApp1(photo, exifPayload({})).size());
+    const ImageLoad fromPhoto = decode(huge, ThumbBox);
+    QVERIFY2(fromPhoto.ok(), qPrintable(fromPhoto.error));
+    VERIFY_COLOUR(fromPhoto.image, QPoint(10, 10), TopLeft);
+}
+
+// A decode whose plan needs more than it may have is refused before it allocates
+// anything large, with the reason; at exactly its plan it goes ahead.
+void TestJpegDecoder::refusedPastItsCap()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("the plan is read from a file");
+    const QByteArray path = store(encodeJpeg(quadrants(QSize(640, 480)), {TJSAMP_444, 90, true}));
+    SafeFile file;
+    QVERIFY(file.open(path));
+    for (const LoadPurpose purpose : {LoadPurpose::Thumbnail, LoadPurpose::Display}) {
+        const qint64 plan = jpegDecodeMemory(file, ThumbBox, {purpose});
+        QVERIFY(plan > 640 * 480 * 6);
+        const ImageLoad within = decodeJpeg(file, ThumbBox, {purpose, JpegChunkBytes, plan});
+        QVERIFY2(within.ok(), qPrintable(within.error));
+        const ImageLoad past = decodeJpeg(file, ThumbBox, {purpose, JpegChunkBytes, plan - 1});
+        QVERIFY(past.image.isNull());
+        QVERIFY2(past.error.startsWith(QStringLiteral("画像が大きすぎて読み込めません（640 × 480")),
+                 qPrintable(past.error));
+    }
+}
+
+void TestJpegDecoder::libjpegKeepsToItsPlan_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    const QImage image = texture(QSize(301, 199));
+    QTest::newRow("baseline 4:2:0") << encodeJpeg(image, {TJSAMP_420});
+    QTest::newRow("baseline 4:4:0") << encodeJpeg(image, {TJSAMP_440});
+    QTest::newRow("progressive 4:2:0") << encodeJpeg(image, {TJSAMP_420, 90, true});
+    QTest::newRow("progressive 4:4:4") << encodeJpeg(image, {TJSAMP_444, 90, true});
+    QTest::newRow("progressive grey")
+        << encodeScriptedJpeg(image, {JpegColour::Grey, ScanScript::DcRefined});
+    QTest::newRow("Adobe CMYK") << encodeCmykJpeg(image);
+    QTest::newRow("progressive Adobe CMYK") << encodeScriptedJpeg(image, {JpegColour::AdobeCmyk});
+}
+
+// At every scale and setting libjpeg allocates no more than the reader plans for it, and
+// a byte less than it needs fails the decode cleanly as a lack of memory.
+void TestJpegDecoder::libjpegKeepsToItsPlan()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (streamed)
+        QSKIP("the reader plans the same for both inputs");
+    QFETCH(QByteArray, jpeg);
+    for (const int denominator : {1, 2, 4, 8}) {
+        for (const bool fast : {false, true}) {
+            qint64 used = 0;
+            for (const bool starved : {false, true}) {
+                JpegReader reader(jpeg);
+                QVERIFY(reader.readHeader());
+                QVERIFY(reader.setScale(denominator, fast));
+                reader.setMemoryLimit(starved ? used - 1 : reader.plannedMemory());
+                QImage image(reader.outputSize(), QImage::Format_RGB32);
+                const bool decoded = reader.decode(image.bits(), image.bytesPerLine());
+                QCOMPARE(decoded, !starved);
+                if (!starved) {
+                    used = reader.memoryUsed();
+                    QVERIFY(used <= reader.plannedMemory());
+                    QVERIFY(used >= reader.coefficientBytes());
+                } else {
+                    QCOMPARE(reader.failure(), JpegReader::Failure::NoMemory);
+                }
+            }
+        }
     }
 }
 

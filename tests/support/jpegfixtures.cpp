@@ -80,7 +80,12 @@ QByteArray encodeJpeg(const QImage &image, const JpegOptions &options)
     return jpeg;
 }
 
-QByteArray encodeCmykJpeg(const QImage &image)
+namespace {
+
+// Adobe's inverted inks for `image`, four bytes a pixel: the stored black is the
+// brightest channel, each colour the channel relative to it, so that channel = stored
+// colour × stored black / 255.
+QByteArray adobeInks(const QImage &image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     QByteArray cmyk(qsizetype(rgb.width()) * rgb.height() * 4, '\0');
@@ -88,8 +93,6 @@ QByteArray encodeCmykJpeg(const QImage &image)
     for (int y = 0; y < rgb.height(); ++y) {
         for (int x = 0; x < rgb.width(); ++x, p += 4) {
             const QRgb c = rgb.pixel(x, y);
-            // Inverted inks: the stored black is the brightest channel, each colour the
-            // channel relative to it, so that channel = stored colour × stored black / 255.
             const int k = qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
             const auto ink = [k](int v) { return uchar(k == 0 ? 0 : (v * 255 + k / 2) / k); };
             p[0] = ink(qRed(c));
@@ -98,13 +101,12 @@ QByteArray encodeCmykJpeg(const QImage &image)
             p[3] = uchar(k);
         }
     }
-    return compress(reinterpret_cast<const uchar *>(cmyk.constData()), rgb.size(), rgb.width() * 4,
-                    TJPF_CMYK, TJSAMP_444, 95, 0);
+    return cmyk;
 }
 
-QByteArray encodeManyScansJpeg(const QImage &image, int passes)
+// Luma as JPEG weighs it, not Qt's own grey.
+QImage jpegGrey(const QImage &image)
 {
-    // Luma as JPEG weighs it, not Qt's own grey.
     QImage grey(image.size(), QImage::Format_Grayscale8);
     for (int y = 0; y < image.height(); ++y) {
         uchar *line = grey.scanLine(y);
@@ -113,13 +115,94 @@ QByteArray encodeManyScansJpeg(const QImage &image, int passes)
             line[x] = uchar((299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000);
         }
     }
-    std::vector<jpeg_scan_info> script;
-    script.push_back({1, {0}, 0, 0, 0, 0}); // DC, whole
-    for (int k = 1; k < DCTSIZE2; ++k) {
-        script.push_back({1, {0}, k, k, 0, passes - 1});
-        for (int bit = passes - 1; bit > 0; --bit)
-            script.push_back({1, {0}, k, k, bit, bit - 1});
+    return grey;
+}
+
+} // namespace
+
+QByteArray encodeCmykJpeg(const QImage &image)
+{
+    const QByteArray cmyk = adobeInks(image);
+    return compress(reinterpret_cast<const uchar *>(cmyk.constData()), image.size(),
+                    image.width() * 4, TJPF_CMYK, TJSAMP_444, 95, 0);
+}
+
+namespace {
+
+using Script = std::vector<jpeg_scan_info>;
+
+jpeg_scan_info scan(std::initializer_list<int> components, int ss, int se, int ah, int al)
+{
+    jpeg_scan_info info{};
+    info.comps_in_scan = int(components.size());
+    int i = 0;
+    for (const int c : components)
+        info.component_index[i++] = c;
+    info.Ss = ss;
+    info.Se = se;
+    info.Ah = ah;
+    info.Al = al;
+    return info;
+}
+
+// Every component index of a frame of `count`, for an interleaved DC scan.
+jpeg_scan_info dcScan(int count, int ah, int al)
+{
+    jpeg_scan_info info = scan({}, 0, 0, ah, al);
+    info.comps_in_scan = count;
+    for (int c = 0; c < count; ++c)
+        info.component_index[c] = c;
+    return info;
+}
+
+Script scriptFor(ScanScript script, int count)
+{
+    Script s;
+    switch (script) {
+    case ScanScript::DcPerComponent:
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 0, 0, 0, 1));
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 1, 63, 0, 1));
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 0, 0, 1, 0));
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 1, 63, 1, 0));
+        break;
+    case ScanScript::DcWhole:
+        s.push_back(dcScan(count, 0, 0));
+        for (int c = 0; c < count; ++c) {
+            s.push_back(scan({c}, 1, 5, 0, 0));
+            s.push_back(scan({c}, 6, 63, 0, 0));
+        }
+        break;
+    case ScanScript::DcRefined:
+        s.push_back(dcScan(count, 0, 3));
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 1, 9, 0, 1));
+        s.push_back(dcScan(count, 3, 2));
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 10, 63, 0, 1));
+        s.push_back(dcScan(count, 2, 1));
+        for (int c = 0; c < count; ++c)
+            s.push_back(scan({c}, 1, 63, 1, 0));
+        s.push_back(dcScan(count, 1, 0));
+        break;
+    default:
+        break;
     }
+    return s;
+}
+
+// Compresses through libjpeg's API, which TurboJPEG does not expose: scan scripts,
+// arithmetic coding, restart intervals by rows.
+QByteArray compressScripted(const QImage &image, const ScriptedJpeg &options, const Script *script)
+{
+    const bool grey = options.colour == JpegColour::Grey;
+    const bool cmyk = options.colour == JpegColour::AdobeCmyk;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QImage luma = grey ? jpegGrey(rgb) : QImage();
+    const QByteArray inks = cmyk ? adobeInks(rgb) : QByteArray();
 
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -128,17 +211,42 @@ QByteArray encodeManyScansJpeg(const QImage &image, int passes)
     unsigned char *out = nullptr;
     unsigned long length = 0;
     jpeg_mem_dest(&info, &out, &length);
-    info.image_width = JDIMENSION(grey.width());
-    info.image_height = JDIMENSION(grey.height());
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = grey ? 1 : 4;
+    info.in_color_space = grey                              ? JCS_GRAYSCALE
+                          : cmyk                            ? JCS_CMYK
+                          : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX
+                                                            : JCS_EXT_XRGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
+    if (cmyk)
+        jpeg_set_colorspace(&info, JCS_YCCK);
+    jpeg_set_quality(&info, options.quality, TRUE);
+    const int luma422[] = {2, 1}, luma444[] = {1, 1};
+    const int *lumaSampling = options.colour == JpegColour::Ycc422   ? luma422
+                              : options.colour == JpegColour::Ycc444 ? luma444
+                                                                     : nullptr;
+    if (lumaSampling) {
+        info.comp_info[0].h_samp_factor = lumaSampling[0];
+        info.comp_info[0].v_samp_factor = lumaSampling[1];
+    }
+    info.restart_in_rows = options.restartRows;
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
+    info.optimize_coding = options.arithmetic ? FALSE : TRUE;
+    if (options.script == ScanScript::Simple) {
+        jpeg_simple_progression(&info);
+    } else if (script && !script->empty()) {
+        info.scan_info = script->data();
+        info.num_scans = int(script->size());
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar *>(grey.constScanLine(int(info.next_scanline)));
+        const int y = int(info.next_scanline);
+        const uchar *line = grey   ? luma.constScanLine(y)
+                            : cmyk ? reinterpret_cast<const uchar *>(inks.constData()) +
+                                         qsizetype(y) * rgb.width() * 4
+                                   : rgb.constScanLine(y);
+        JSAMPROW row = const_cast<uchar *>(line);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -146,6 +254,34 @@ QByteArray encodeManyScansJpeg(const QImage &image, int passes)
     const QByteArray jpeg(reinterpret_cast<const char *>(out), qsizetype(length));
     free(out);
     return jpeg;
+}
+
+} // namespace
+
+QByteArray encodeScriptedJpeg(const QImage &image, const ScriptedJpeg &options)
+{
+    const int count = options.colour == JpegColour::Grey        ? 1
+                      : options.colour == JpegColour::AdobeCmyk ? 4
+                                                                : 3;
+    const Script script = scriptFor(options.script, count);
+    return compressScripted(image, options, &script);
+}
+
+QByteArray encodeManyScansJpeg(const QImage &image, int scans)
+{
+    Script script;
+    script.push_back(scan({0}, 0, 0, 0, 0)); // DC, whole
+    constexpr int FirstBit = 10;             // the lowest point transform libjpeg's encoder writes
+    for (int k = 1; k < DCTSIZE2; ++k)
+        script.push_back(scan({0}, k, k, 0, FirstBit));
+    for (int k = 1; k < DCTSIZE2; ++k)
+        for (int bit = FirstBit; bit > 0 && int(script.size()) < scans; --bit)
+            script.push_back(scan({0}, k, k, bit, bit - 1));
+    ScriptedJpeg options;
+    options.colour = JpegColour::Grey;
+    options.script = ScanScript::Sequential; // the script below decides
+    options.quality = 95;
+    return compressScripted(image, options, &script);
 }
 
 void putTiff16(QByteArray &payload, int tiffOffset, quint16 value)
@@ -209,7 +345,9 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
         const uchar marker = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)) {
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (uchar(jpeg[i]) == 0xFF && frame) {
             auto *sof = reinterpret_cast<uchar *>(jpeg.data()) + i;
             qToBigEndian(quint16(height), sof + 5);
             qToBigEndian(quint16(width), sof + 7);

@@ -30,10 +30,40 @@ QByteArray encodeJpeg(const QImage &image, const JpegOptions &options = {});
 // `image` as the inverted CMYK that Adobe writes, compressed as a YCCK JPEG.
 QByteArray encodeCmykJpeg(const QImage &image);
 
-// `image` in grey as a progressive JPEG of 1 + 63 × `passes` scans: the DC, then each AC
-// coefficient on its own, its first pass and `passes` - 1 refinements of one bit each.
-// `passes` from 1 to 11.
-QByteArray encodeManyScansJpeg(const QImage &image, int passes);
+// `image` in grey as a progressive JPEG of `scans` scans (64 to 1 + 63 × 11 = 694): the DC,
+// then each AC coefficient on its own in a first pass down to bit 10, then refinements of
+// one bit each, coefficient after coefficient, until the count is reached.
+QByteArray encodeManyScansJpeg(const QImage &image, int scans);
+
+// How a JPEG made through libjpeg's own compression API stores its colours.
+enum class JpegColour
+{
+    Ycc420,
+    Ycc422,
+    Ycc444,
+    Grey,
+    AdobeCmyk, // inverted inks in YCCK, as encodeCmykJpeg
+};
+
+// The order of scans in a JPEG made through libjpeg's API.
+enum class ScanScript
+{
+    Sequential,     // libjpeg's default: one interleaved scan
+    Simple,         // jpeg_simple_progression, as jpegtran -progressive writes
+    DcPerComponent, // the DC of each component in a scan of its own, then refinements
+    DcWhole,        // the DC whole in one scan, no successive approximation; AC in bands
+    DcRefined,      // the DC spread over four passes, between the AC scans
+};
+
+struct ScriptedJpeg
+{
+    JpegColour colour = JpegColour::Ycc420;
+    ScanScript script = ScanScript::Simple;
+    int restartRows = 0; // a restart marker after every so many MCU rows
+    bool arithmetic = false;
+    int quality = 90;
+};
+QByteArray encodeScriptedJpeg(const QImage &image, const ScriptedJpeg &options = {});
 
 // An APP1 "Exif\0\0" payload of fixed layout, so that tests can break it at known places.
 // Offsets below count from the TIFF header, which follows the 6-byte "Exif\0\0".

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "imaging/exif.h"
+#include "imaging/imageload.h"
+
+#include <QByteArrayView>
+#include <QSize>
+#include <QString>
+
+namespace vuk {
+
+class JpegReader;
+class SafeFile;
+
+// An EXIF thumbnail of more pixels than this is no thumbnail (the standard's are 160 ×
+// 120) and is never decoded: a crafted one could claim a picture far larger than its photo.
+inline constexpr qint64 MaxThumbnailPixels = 1000 * 1000;
+
+// What the plan of a decode starts from.
+struct JpegPlanInput
+{
+    QByteArrayView head;   // the start of the input, holding any EXIF segment
+    bool fromFile = false; // a file read `chunkBytes` at a time; `head` is a copy of its start
+    qsizetype chunkBytes = 0;
+    QSize box;
+    LoadPurpose purpose = LoadPurpose::Thumbnail;
+    qint64 maxMemory = 0; // the largest plan that may go ahead
+};
+
+// One decode decided from the headers alone, before anything large is allocated: what is
+// decoded at which DCT reduction, and the most memory that takes at once.
+struct JpegPlan
+{
+    QString error; // the decode cannot go ahead (unreadable header, too large)
+    Exif exif;     // its thumbnail points into the head
+    QSize stored;
+    QSize oriented; // the whole picture as meant to be seen
+    int denominator = 1;
+    bool thumbnailSettings = false; // fast DCT, plain upsampling, unusable scans left out
+    // The embedded thumbnail to try before the photo; empty unless it serves.
+    QByteArrayView thumbnail;
+    int thumbnailDenominator = 1;
+    qint64 thumbnailLibjpeg = 0; // what libjpeg may allocate for it
+    qint64 libjpeg = 0;          // what libjpeg may allocate for the photo
+    // The whole decode: the head, libjpeg, the picture and its turned copy, the marker
+    // scan's chunk, the final fit, and the embedded thumbnail's own decode.
+    qint64 memory = 0;
+};
+
+// Reads the header with `reader`, which is then set to the photo's scale and ready to
+// decode it. The plan is the same whether the caller decodes or only budgets.
+JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const SafeFile *file);
+
+// The reduction a decode of `stored` takes for `box` (empty: none): the largest of 1/8,
+// 1/4 and 1/2 that still holds twice the fit for a thumbnail, the fit itself for display.
+int jpegDenominator(const QSize &stored, const QSize &box, int orientation, LoadPurpose purpose);
+
+} // namespace vuk

@@ -1,0 +1,58 @@
+#include "imaging/jpegreasons.h"
+
+#include "imaging/imageload.h"
+#include "imaging/safefile.h"
+
+namespace vuk {
+
+namespace {
+
+qint64 megabytes(qint64 bytes)
+{
+    return (bytes + (qint64(1) << 20) - 1) >> 20;
+}
+
+} // namespace
+
+QString jpegFailureReason(JpegReader::Failure failure, const SafeFile *file, bool header)
+{
+    const QString otherwise = header ? QStringLiteral("JPEG ファイルとして読めません")
+                                     : QStringLiteral("JPEG ファイルのデータが壊れています");
+    switch (failure) {
+    case JpegReader::Failure::Truncated:
+        return header ? otherwise : QStringLiteral("JPEG ファイルが途中で切れています");
+    case JpegReader::Failure::TooManyScans:
+        return QStringLiteral("JPEG ファイルのスキャンが多すぎて読み込めません");
+    case JpegReader::Failure::NoMemory:
+        return jpegNoMemoryReason();
+    case JpegReader::Failure::ReadError:
+        return file ? file->error() : otherwise;
+    default:
+        return otherwise;
+    }
+}
+
+QString jpegTooWideReason(const QSize &stored)
+{
+    return QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル、上限は %3 × %3）")
+        .arg(stored.width())
+        .arg(stored.height())
+        .arg(MaxPixelExtent);
+}
+
+QString jpegTooLargeReason(const QSize &stored, qint64 needed, qint64 cap)
+{
+    return QStringLiteral("画像が大きすぎて読み込めません（%1 × %2 ピクセル、展開に %3 MB "
+                          "要り、ここでは %4 MB まで）")
+        .arg(stored.width())
+        .arg(stored.height())
+        .arg(megabytes(needed))
+        .arg(megabytes(cap));
+}
+
+QString jpegNoMemoryReason()
+{
+    return QStringLiteral("画像を展開するメモリーが足りません");
+}
+
+} // namespace vuk
