@@ -3,6 +3,7 @@
 #include "imaging/bmprle.h"
 #include "imaging/bmprowdecoder.h"
 #include "imaging/bytereader.h"
+#include "imaging/imagereasons.h"
 
 #include <cstring>
 
@@ -21,7 +22,7 @@ ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
 {
     QImage image(header.size(), QImage::Format_RGB32);
     if (image.isNull())
-        return failure(QStringLiteral("メモリーが足りません"));
+        return failure(noMemoryReason());
     const BmpRowDecoder decoder(header);
     const qint64 stride = header.rowStride();
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
@@ -37,7 +38,7 @@ ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
         }
         const int y = header.topDown ? stored : header.height - 1 - stored;
         if (!decoder.decode(row, reinterpret_cast<QRgb *>(image.scanLine(y))))
-            return failure(QStringLiteral("BMP にパレットにない色番号があります"));
+            return failure(bmpPaletteIndexReason());
     }
     return {image, image.size(), QString()};
 }
@@ -46,7 +47,7 @@ ImageLoad decodeRle(const QByteArray &file, const BmpHeader &header)
 {
     QImage image(header.size(), QImage::Format_RGB32);
     if (image.isNull())
-        return failure(QStringLiteral("メモリーが足りません"));
+        return failure(noMemoryReason());
     // The header check puts the pixel data inside the file.
     ByteReader input(QByteArrayView(file).sliced(header.pixelOffset));
     const QString broken = readBmpRle(header, input, [&image](int y, const QRgb *pixels) {

@@ -1,6 +1,7 @@
 #include "imaging/bmprle.h"
 
 #include "imaging/bytereader.h"
+#include "imaging/imagereasons.h"
 
 #include <algorithm>
 #include <vector>
@@ -60,8 +61,8 @@ QString readBmpRle(const BmpHeader &header, ByteReader &input, const BmpRowSink 
 {
     const bool rle4 = header.compression == BmpHeader::Rle4;
     const QString overrun = QStringLiteral("RLE 圧縮のデータが画像の外にはみ出しています");
-    const QString badIndex = QStringLiteral("BMP にパレットにない色番号があります");
-    const QString truncated = QStringLiteral("ファイルが途中で切れています");
+    const QString badIndex = bmpPaletteIndexReason();
+    const QString truncated = truncatedFileReason();
     RleRows rows(header, sink);
     qint64 x = 0;
     uchar literal[255];

@@ -5,6 +5,7 @@
 #include "imaging/boxreducer.h"
 #include "imaging/bytereader.h"
 #include "imaging/imagefit.h"
+#include "imaging/imagereasons.h"
 #include "imaging/safefile.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ QString streamRows(SafeFile &file, const BmpHeader &header, BoxReducer &reducer)
         for (int i = 0; i < rows; ++i) {
             const auto *row = reinterpret_cast<const uchar *>(chunk.data() + stride * i);
             if (!decoder.decode(row, line.data()))
-                return QStringLiteral("BMP にパレットにない色番号があります");
+                return bmpPaletteIndexReason();
             const int y = header.topDown ? stored + i : header.height - 1 - (stored + i);
             reducer.addRow(y, line.data());
         }
@@ -78,7 +79,7 @@ ImageLoad streamBmp(SafeFile &file, const BmpHeader &header, const QSize &box)
         return {QImage(), QSize(), broken};
     QImage reduced = reducer.finish();
     if (reduced.isNull())
-        return {QImage(), QSize(), QStringLiteral("メモリーが足りません")};
+        return {QImage(), QSize(), noMemoryReason()};
     return {reduced, header.size(), QString()};
 }
 

@@ -15,6 +15,16 @@ QString unreadableImageReason()
     return QStringLiteral("画像を読めません");
 }
 
+QString noMemoryReason()
+{
+    return QStringLiteral("画像を展開するメモリーが足りません");
+}
+
+QString bmpPaletteIndexReason()
+{
+    return QStringLiteral("BMP にパレットにない色番号があります");
+}
+
 QString pixelExtentProblem(qint64 width, qint64 height)
 {
     if (width <= MaxPixelExtent && height <= MaxPixelExtent)

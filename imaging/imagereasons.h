@@ -11,6 +11,10 @@ namespace vuk {
 QString truncatedFileReason();
 // A load that gave no picture and said nothing more.
 QString unreadableImageReason();
+// The memory to decode the picture could not be had.
+QString noMemoryReason();
+// A pixel of a paletted BMP names a colour that its palette lacks.
+QString bmpPaletteIndexReason();
 // Why an image of `width` x `height` pixels is refused: a side above MaxPixelExtent, which
 // the album record's 16-bit sizes cannot hold. Empty when both sides fit.
 QString pixelExtentProblem(qint64 width, qint64 height);

@@ -1,5 +1,6 @@
 #include "imaging/jpegdecoder.h"
 
+#include "imaging/imagereasons.h"
 #include "imaging/jpegplan.h"
 #include "imaging/jpegreader.h"
 #include "imaging/jpegreasons.h"
@@ -80,7 +81,7 @@ Decoded decodeScaled(JpegReader &reader, const Input &input, qint64 libjpegMemor
     }
     QImage image(reader.outputSize(), QImage::Format_RGB32);
     if (image.isNull())
-        return {{}, jpegNoMemoryReason()};
+        return {{}, noMemoryReason()};
     if (!reader.decode(image.bits(), image.bytesPerLine()))
         return {{}, jpegFailureReason(reader.failure(), input.file, false)};
     if (reader.isCmyk())

@@ -1,6 +1,7 @@
 #include "imaging/jpegplan.h"
 
 #include "imaging/imagefit.h"
+#include "imaging/imagereasons.h"
 #include "imaging/jpegreader.h"
 #include "imaging/jpegreasons.h"
 #include "imaging/jpegscanmap.h"
@@ -99,8 +100,9 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
         plan.error = jpegFailureReason(JpegReader::Failure::Corrupt, file, true);
         return plan;
     }
-    if (plan.stored.width() > MaxPixelExtent || plan.stored.height() > MaxPixelExtent) {
-        plan.error = jpegTooWideReason(plan.stored);
+    if (QString tooWide = pixelExtentProblem(plan.stored.width(), plan.stored.height());
+        !tooWide.isEmpty()) {
+        plan.error = std::move(tooWide);
         return plan;
     }
     plan.exif = parseExif(scanJpegSegments(input.head).exif);

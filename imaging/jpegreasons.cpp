@@ -1,6 +1,6 @@
 #include "imaging/jpegreasons.h"
 
-#include "imaging/imageload.h"
+#include "imaging/imagereasons.h"
 #include "imaging/safefile.h"
 
 namespace vuk {
@@ -20,24 +20,16 @@ QString jpegFailureReason(JpegReader::Failure failure, const SafeFile *file, boo
                                      : QStringLiteral("JPEG ファイルのデータが壊れています");
     switch (failure) {
     case JpegReader::Failure::Truncated:
-        return header ? otherwise : QStringLiteral("JPEG ファイルが途中で切れています");
+        return header ? otherwise : truncatedFileReason();
     case JpegReader::Failure::TooManyScans:
         return QStringLiteral("JPEG ファイルのスキャンが多すぎて読み込めません");
     case JpegReader::Failure::NoMemory:
-        return jpegNoMemoryReason();
+        return noMemoryReason();
     case JpegReader::Failure::ReadError:
         return file ? file->error() : otherwise;
     default:
         return otherwise;
     }
-}
-
-QString jpegTooWideReason(const QSize &stored)
-{
-    return QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル、上限は %3 × %3）")
-        .arg(stored.width())
-        .arg(stored.height())
-        .arg(MaxPixelExtent);
 }
 
 QString jpegTooLargeReason(const QSize &stored, qint64 needed, qint64 cap)
@@ -48,11 +40,6 @@ QString jpegTooLargeReason(const QSize &stored, qint64 needed, qint64 cap)
         .arg(stored.height())
         .arg(megabytes(needed))
         .arg(megabytes(cap));
-}
-
-QString jpegNoMemoryReason()
-{
-    return QStringLiteral("画像を展開するメモリーが足りません");
 }
 
 } // namespace vuk

@@ -639,8 +639,8 @@ void TestJpegDecoder::unreadable_data()
     QByteArray overwritten = baseline;
     const qsizetype scan = overwritten.indexOf("\xFF\xDA") + 20;
     overwritten.replace(scan, 64, QByteArray(64, '\xFF'));
-    QTest::newRow("scan data overwritten")
-        << overwritten << QSize() << QStringLiteral("JPEG ファイル");
+    // 0xFF bytes read as markers: the scan's data ends early.
+    QTest::newRow("scan data overwritten") << overwritten << QSize() << cut;
     QTest::newRow("60000 x 60000 claimed")
         << withFrameSize(baseline, 60000, 60000) << ThumbBox << tooLarge;
     QTest::newRow("32768 wide claimed")
