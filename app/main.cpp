@@ -8,6 +8,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The installed desktop entry's name: under Wayland the windows carry it as their app id,
+    // by which the desktop finds the entry and the icon (under X11 the entry's
+    // StartupWMClass matches the windows' class, "vukimg").
+    QGuiApplication::setDesktopFileName(QStringLiteral(VUK_DESKTOP_ID));
     // Every window carries the program's icon.
     app.setWindowIcon(vuk::programIcon());
 
