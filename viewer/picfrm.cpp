@@ -90,6 +90,8 @@ void PicFrm::view(int16_t i, QWidget *from)
 
 void PicFrm::placeOnScreen()
 {
+    // The window system's own window, made now, tells the frame where it knows it already.
+    create();
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     resize(m_screen.size() - frameExtra);
     move(m_screen.topLeft());
