@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -39,7 +40,10 @@ PicFrm::PicFrm(const Sengen &sengen, ViewerReader reader)
     m_orgPic = new ImageControl(this);
     m_loader = new BackgroundLoader(std::move(reader), this);
     connect(m_loader, &BackgroundLoader::finished, this, &PicFrm::loaded);
-    connect(m_orgPic, &ImageControl::imageDrawn, this, [this] { m_fitFixed = true; });
+    connect(m_orgPic, &ImageControl::imageDrawn, this, [this] {
+        if (m_frameChecked && !m_awaitingGeometry)
+            m_fitFixed = true;
+    });
 }
 
 PicFrm::~PicFrm() = default;
@@ -79,10 +83,8 @@ void PicFrm::view(int16_t i, QWidget *from)
         setCursor(Qt::BusyCursor);
     setWindowModality(Qt::ApplicationModal);
     m_opened = true;
+    windowHandle()->installEventFilter(this);
     show();
-    // A window manager adds its frame only once the window is shown: keep the outer size.
-    if (frameGeometry().size() != m_screen.size())
-        placeOnScreen();
     exec();
     if (!m_openFailure.isEmpty())
         showFailure(from, m_openFailure);
@@ -95,6 +97,21 @@ void PicFrm::placeOnScreen()
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     resize(m_screen.size() - frameExtra);
     move(m_screen.topLeft());
+}
+
+bool PicFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window manager adds its frame only once the window is on screen: by its first
+    // expose it has, and the outer size is asked for again.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked &&
+        windowHandle()->isExposed()) {
+        m_frameChecked = true;
+        if (frameGeometry().size() != m_screen.size()) {
+            m_awaitingGeometry = true;
+            placeOnScreen();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PicFrm::placeImageControl()
@@ -187,9 +204,13 @@ void PicFrm::keyPressEvent(QKeyEvent *event)
 void PicFrm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // Until the image has been drawn, the fit follows the client area that the window
-    // system gives (a frame added, a window manager that maximizes a window of the
-    // screen's size, positions ignored); from then on the image keeps its size and scale.
+    // The window system's answer to the size asked for at the first expose.
+    if (event->spontaneous())
+        m_awaitingGeometry = false;
+    // Until the image has been drawn on a window that the window system has settled, the
+    // fit follows the client area that it gives (a frame added, a window manager that
+    // maximizes a window of the screen's size, positions ignored); from then on the image
+    // keeps its size and scale.
     if (m_fitFixed)
         return;
     placeImageControl();
