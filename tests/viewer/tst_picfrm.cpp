@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <semaphore>
 #include <sys/stat.h>
 
@@ -77,6 +78,8 @@ private slots:
     void unreadableNextImageKeepsTheViewer();
     void slowFileLeavesTheWindowResponsive();
     void slowFailureClosesTheViewer();
+    void fitFollowsTheWindowUntilTheImageIsDrawn_data();
+    void fitFollowsTheWindowUntilTheImageIsDrawn();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -415,6 +418,49 @@ void TestPicFrm::slowFailureClosesTheViewer()
     QCOMPARE(watch.viewerCaptions, QStringList{"gone.bmp"});
     QCOMPARE(watch.messages.size(), 1);
     QVERIFY(watch.messages[0].contains(path(QStringLiteral("gone.bmp"))));
+}
+
+void TestPicFrm::fitFollowsTheWindowUntilTheImageIsDrawn_data()
+{
+    QTest::addColumn<QSize>("given"); // the client size the window system gives
+    QTest::addColumn<int>("reads");
+    QTest::newRow("smaller (a frame, a maximized window)") << QSize(500, 300) << 1;
+    QTest::newRow("larger than asked for: read again") << QSize(1000, 700) << 2;
+}
+
+// The window system changes the window's size after it showed and before the image came:
+// the image is fitted to the client area that the window then has.
+void TestPicFrm::fitFollowsTheWindowUntilTheImageIsDrawn()
+{
+    QFETCH(QSize, given);
+    QFETCH(int, reads);
+    const QSize image(2000, 1500);
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("big.bmp")), image, Qt::red));
+    setEntry(0, QStringLiteral("big.bmp"), path(QStringLiteral("big.bmp")), image);
+    auto answer = std::make_shared<std::counting_semaphore<2>>(0);
+    std::atomic<int> asked = 0;
+    const ViewerReader reader = [answer, &asked](const ViewerRequest &request) {
+        ++asked;
+        answer->acquire();
+        return readViewerImage(request);
+    };
+    test::ModalWatch watch;
+    QSize control;
+    QSize shown;
+    watch.onViewer = [&](PicFrm &viewer) {
+        viewer.resize(given);
+        QTest::qWait(10);
+        // Nor is a second read, for a control that grew, held back.
+        answer->release(2);
+        QVERIFY(waitForImage(viewer, 0));
+        control = viewer.ORGPic()->size();
+        shown = viewer.ORGPic()->imgEdit().shownImage().size();
+    };
+    PicFrm viewer(m_sengen, reader);
+    viewer.view(0);
+    QCOMPARE(control, given);
+    QCOMPARE(shown, image.scaled(given, Qt::KeepAspectRatio));
+    QCOMPARE(asked.load(), reads);
 }
 
 QTEST_MAIN(TestPicFrm)
