@@ -3,7 +3,9 @@
 #include "app/okjobs.h"
 #include "files/ui/dialogcontroller.h"
 #include "import/ui/importjob.h"
+#include "viewer/picfrm.h"
 #include "window/albumview.h"
+#include "window/cellfocus.h"
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
@@ -18,10 +20,26 @@ Program::Program()
 
     m_albumView = std::make_unique<AlbumView>(m_sengen, *m_frm, m_pictures.SPic);
     m_scrolling = std::make_unique<CellScrolling>(*m_frm);
+    m_cellFocus = std::make_unique<CellFocus>(m_sengen, *m_frm, *m_albumView);
     m_dialogs = std::make_unique<DialogController>(m_sengen, *m_frm);
     m_frm->setDialogHost(m_dialogs.get());
     m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_pictures);
     installOkJobs(*m_dialogs, *m_importJob, m_frm.get());
+    QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
+                     [this](int n) { openCell(n); });
+}
+
+void Program::openCell(int n)
+{
+    const int16_t i = m_albumView->albumIndexOfCell(n);
+    // The viewer is modal, but its opening waits for the file a moment before it shows;
+    // nothing may open a second one meanwhile.
+    if (i == AlbumView::NoImage || m_viewerOpen)
+        return;
+    m_viewerOpen = true;
+    PicFrm viewer(m_sengen);
+    viewer.view(i, m_frm.get());
+    m_viewerOpen = false;
 }
 
 Program::~Program()

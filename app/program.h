@@ -8,6 +8,7 @@
 namespace vuk {
 
 class AlbumView;
+class CellFocus;
 class CellScrolling;
 class DialogController;
 class ImportJob;
@@ -15,7 +16,8 @@ class MainFrm;
 
 // The program's run-time objects, made and wired as the program runs them: the shared
 // state, the pictures beside the main window, the main window after its start-up, the album
-// view and scrolling, the file dialog with the OK command's jobs, and the folder import.
+// view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs,
+// the folder import, and the full-size viewer that a cell opens.
 // main() makes one and runs the event loop; tests and benchmarks make one to drive the
 // whole program. GUI thread only.
 class Program
@@ -33,14 +35,21 @@ public:
     DialogController &dialogs() { return *m_dialogs; }
     ImportJob &importJob() { return *m_importJob; }
 
+    // Opens the viewer on the image that cell n shows (the album view's cell map), as a
+    // double-click on its thumbnail or Enter does, and returns once the viewer is closed.
+    // Nothing for a cell that shows no image, or while a viewer is open.
+    void openCell(int n);
+
 private:
     Sengen m_sengen;
     MainPictures m_pictures;
     std::unique_ptr<MainFrm> m_frm;
     std::unique_ptr<AlbumView> m_albumView;
     std::unique_ptr<CellScrolling> m_scrolling;
+    std::unique_ptr<CellFocus> m_cellFocus;
     std::unique_ptr<DialogController> m_dialogs;
     std::unique_ptr<ImportJob> m_importJob;
+    bool m_viewerOpen = false;
 };
 
 } // namespace vuk

@@ -1,8 +1,13 @@
 #include "window/albumview.h"
 
+#include "core/recordedpath.h"
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
 #include "window/mainfrm.h"
+
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace vuk {
 
@@ -14,11 +19,37 @@ QString sizeCaption(int width, int height, SizeMark mark)
            QString::number(height);
 }
 
+QString cellToolTip(const AlbumRec &album, int i)
+{
+    const QString &path = album.FilePath.at(i);
+    return album.FileName.at(i) + QLatin1Char('\n') +
+           QStringLiteral("%1 \u00D7 %2").arg(album.ImgSize.at(i)[0]).arg(album.ImgSize.at(i)[1]) +
+           QLatin1Char('\n') + recordedFolder(path);
+}
+
 AlbumView::AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic)
     : m_sengen(sengen), m_frm(frm), m_sheet(SPic)
 {
     m_cellImage.fill(NoImage);
     connect(&frm, &MainFrm::scrollValueChanged, this, &AlbumView::Scr_Change);
+    frm.installCellFilter(this);
+}
+
+bool AlbumView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QObject::eventFilter(watched, event);
+    const int n = m_frm.cellOf(watched);
+    auto *frame = qobject_cast<QWidget *>(watched);
+    if (n < 0 || !frame || m_cellImage.at(n) == NoImage)
+        return QObject::eventFilter(watched, event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    // Escaped, so that a name such as "<b>x</b>.jpg" shows as it is.
+    QToolTip::showText(help->globalPos(),
+                       Qt::convertFromPlainText(cellToolTip(m_sengen.Album, m_cellImage.at(n)),
+                                                Qt::WhiteSpaceNoWrap),
+                       frame, frame->rect());
+    return true;
 }
 
 void AlbumView::ShiftBand()

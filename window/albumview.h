@@ -11,6 +11,7 @@ namespace vuk {
 
 class MainFrm;
 class ThumbnailSheet;
+struct AlbumRec;
 struct Sengen;
 
 // The size caption of a cell: each number after one blank, joined by " ×" when the import
@@ -22,11 +23,16 @@ enum class SizeMark
 };
 QString sizeCaption(int width, int height, SizeMark mark);
 
+// The tooltip of a cell that shows album image i: the file's full name, its pixel size and
+// its folder, one a line.
+QString cellToolTip(const AlbumRec &album, int i);
+
 // What the ten cells show and how the scroll bar moves through the album: the band shift
 // of the import, `Scr_Change` and `RedrawCells`, which draws the cells from the sheet `SPic`
 // and the record. Keeps, for every cell, the album image it
 // shows, so that a cell always maps to that image (a double-click opens what it shows,
-// also while the first import of a run shifts rows without redrawing).
+// also while the first import of a run shifts rows without redrawing), and resting the
+// pointer on a cell shows cellToolTip() of that image.
 // GUI thread only.
 class AlbumView : public QObject
 {
@@ -50,6 +56,9 @@ public:
     int16_t albumIndexOfCell(int n) const { return m_cellImage.at(n); }
     // The import and the open say which image they put into a cell.
     void setAlbumIndexOfCell(int n, int16_t index) { m_cellImage.at(n) = index; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Sengen &m_sengen;

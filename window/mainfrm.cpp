@@ -1,6 +1,8 @@
 #include "window/mainfrm.h"
 
 #include "window/artwork.h"
+#include "window/captionlabel.h"
+#include "window/cellframe.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
 #include "window/mainlayout.h"
@@ -56,8 +58,7 @@ void setElement(QObject *control, const char *array, int index)
 
 QLabel *newCaption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
+    auto *label = new CaptionLabel(text, parent);
     setBackground(label, White);
     return label;
 }
@@ -192,7 +193,7 @@ void MainFrm::createControls()
 // Element 0 of the cell arrays, as designed: on the window, hidden, not yet in `MainPic`.
 void MainFrm::createFirstCell()
 {
-    QFrame *frame = newFrame(m_client);
+    auto *frame = new CellFrame(m_client);
     setBackground(frame, White);
     frame->setGeometry(QRect(QPoint(0, 0), CellFrameSize));
     auto *box = new ThumbBox(frame);
@@ -213,7 +214,7 @@ void MainFrm::createFirstCell()
     for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
                        static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
         w->hide();
-    connect(box, &ThumbBox::doubleClicked, this, [this] { emit thumbnailDoubleClicked(0); });
+    connectCell(0);
     m_cellCount = 1;
 }
 
@@ -229,7 +230,7 @@ void MainFrm::createCell()
     const int n = m_cellCount;
     const auto *frame0 = static_cast<const QFrame *>(m_pic[0]);
 
-    QFrame *frame = newFrame(nullptr);
+    auto *frame = new CellFrame;
     frame->setFrameStyle(frame0->frameStyle());
     frame->setPalette(frame0->palette());
     frame->setAutoFillBackground(true);
@@ -256,10 +257,17 @@ void MainFrm::createCell()
     m_img[n] = box;
     m_labNam[n] = name;
     m_labSiz[n] = size;
-    connect(box, &ThumbBox::doubleClicked, this, [this, n] { emit thumbnailDoubleClicked(n); });
+    connectCell(n);
     m_cellCount = n + 1;
     // The bars stay over the cells.
     dockBars();
+}
+
+void MainFrm::connectCell(int n)
+{
+    connect(m_img[n], &ThumbBox::doubleClicked, this, [this, n] { emit cellOpened(n); });
+    connect(static_cast<CellFrame *>(m_pic[n]), &CellFrame::entered, this,
+            [this, n] { emit cellOpened(n); });
 }
 
 QSize MainFrm::innerSize() const
@@ -328,6 +336,36 @@ void MainFrm::setCellCaptions(int n, const QString &name, const QString &size)
 void MainFrm::redrawCell(int n)
 {
     m_pic.at(n)->repaint();
+}
+
+bool MainFrm::cellShown(int n) const
+{
+    return !m_pic.at(n)->isHidden();
+}
+
+int MainFrm::cellOf(const QObject *control) const
+{
+    for (int n = 0; n < m_cellCount; ++n)
+        if (control == m_pic[n] || control == m_img[n] || control == m_labNam[n] ||
+            control == m_labSiz[n])
+            return n;
+    return -1;
+}
+
+int MainFrm::focusedCell() const
+{
+    return cellOf(focusWidget());
+}
+
+void MainFrm::focusCell(int n)
+{
+    m_pic.at(n)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainFrm::installCellFilter(QObject *filter)
+{
+    for (int n = 0; n < m_cellCount; ++n)
+        m_pic[n]->installEventFilter(filter);
 }
 
 QRect MainFrm::cellFrame(int n) const

@@ -72,6 +72,17 @@ public:
     void setCellCaptions(int n, const QString &name, const QString &size);
     // Paints cell n now, without waiting for the event loop.
     void redrawCell(int n);
+    // Whether cell n's frame is shown (whatever the window's own state).
+    bool cellShown(int n) const;
+    // The cell whose frame, thumbnail box or caption `control` is; -1 for any other.
+    int cellOf(const QObject *control) const;
+    // The cell that holds the window's keyboard focus, -1 when none does; focusCell gives
+    // it to cell n.
+    int focusedCell() const;
+    void focusCell(int n);
+    // Events of the cells' frames (and, propagated, of their controls) go to `filter`
+    // first; for the cells that exist.
+    void installCellFilter(QObject *filter);
 
     // Cell n's frame in `MainPic`; the start-up places the frames and lays out their parts.
     QRect cellFrame(int n) const;
@@ -145,8 +156,9 @@ public slots:
     void Toolbar1_ButtonClick(const QString &key);
 
 signals:
-    // The thumbnail box of cell n was double-clicked.
-    void thumbnailDoubleClicked(int n);
+    // Cell n's image is to be opened: its thumbnail box was double-clicked, or Enter was
+    // pressed while the cell had the keyboard focus.
+    void cellOpened(int n);
     // The lasting status text was set (also to the text it already had).
     void statusTextSet(const QString &text);
     void scrollValueChanged(int value);
@@ -160,6 +172,7 @@ private:
     void createToolbar();
     void createControls();
     void createFirstCell();
+    void connectCell(int n);
     void dockBars();
     void openDialog(int16_t mode);
     void updateActions();

@@ -455,7 +455,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
 void TestMainFrm::doubleClickOnlyFromThumbnail()
 {
     MainFrm &frm = *m_frm;
-    QSignalSpy spy(&frm, &MainFrm::thumbnailDoubleClicked);
+    QSignalSpy spy(&frm, &MainFrm::cellOpened);
     for (int n : {0, 7}) {
         const QList<QWidget *> controls = cellControls(frm, n);
         for (QWidget *w : controls)

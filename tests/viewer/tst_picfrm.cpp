@@ -1,0 +1,467 @@
+#include "core/recordedpath.h"
+#include "core/sengen.h"
+#include "tests/support/importfixtures.h"
+#include "tests/support/jpegfixtures.h"
+#include "tests/viewer/modalwatch.h"
+#include "viewer/imagecontrol.h"
+#include "viewer/picfrm.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <semaphore>
+#include <sys/stat.h>
+
+using namespace vuk;
+
+namespace {
+
+// Album image i is img<i>.bmp, filled with test::indexColour(i).
+QColor colourOf(int i)
+{
+    return test::indexColour(i);
+}
+
+// Whether two colours agree within what a JPEG of one colour changes.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 &&
+           qAbs(a.blue() - b.blue()) <= 3;
+}
+
+// The colour in the middle of what the viewer draws.
+QColor shownColour(const PicFrm &viewer)
+{
+    const QImage shown = viewer.ORGPic()->imgEdit().shownImage();
+    return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+}
+
+// Waits, inside the viewer's loop, until it shows album image i.
+bool waitForImage(const PicFrm &viewer, int i)
+{
+    return QTest::qWaitFor([&] { return viewer.shownIndex() == i; }, 2000);
+}
+
+// The viewer's own reader, held back until `answer` is released: a file on a disc that
+// does not answer.
+ViewerReader readerHeldBy(std::shared_ptr<std::binary_semaphore> answer)
+{
+    return [answer](const ViewerRequest &request) {
+        answer->acquire();
+        return readViewerImage(request);
+    };
+}
+
+} // namespace
+
+class TestPicFrm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void opensCoveringTheScreen_data();
+    void opensCoveringTheScreen();
+    void fitKeepsProportionsAndFirstSize_data();
+    void fitKeepsProportionsAndFirstSize();
+    void previousAndNextStopAtTheEnds();
+    void escapeCloses();
+    void unreadablePathGivesMessageAndNoViewer_data();
+    void unreadablePathGivesMessageAndNoViewer();
+    void showsTheFileAsItIsNow();
+    void findsTheFileBesideTheRecord();
+    void unreadableNextImageKeepsTheViewer();
+    void slowFileLeavesTheWindowResponsive();
+    void slowFailureClosesTheViewer();
+    void fitFollowsTheWindowUntilTheImageIsDrawn_data();
+    void fitFollowsTheWindowUntilTheImageIsDrawn();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Album entry i: `name` at `file`.
+    void setEntry(int i, const QString &name, const QString &file, QSize size = {40, 30});
+    // An album of `count` BMPs of `size`, image i in colourOf(i).
+    void writeAlbum(int count, QSize size = {40, 30});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Sengen m_sengen;
+};
+
+void TestPicFrm::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_sengen = Sengen();
+    m_sengen.ColorBits = 24;
+}
+
+void TestPicFrm::setEntry(int i, const QString &name, const QString &file, QSize size)
+{
+    m_sengen.Album.FileName[i] = name;
+    m_sengen.Album.FilePath[i] = file;
+    m_sengen.Album.ImgSize[i] = {int16_t(size.width()), int16_t(size.height())};
+    m_sengen.Album.ImgCount = int16_t(std::max<int>(m_sengen.Album.ImgCount, i + 1));
+}
+
+void TestPicFrm::writeAlbum(int count, QSize size)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("img%1.bmp").arg(i);
+        QVERIFY(test::writeFilledImage(path(name), size, colourOf(i)));
+        setEntry(i, name, path(name), size);
+    }
+}
+
+void TestPicFrm::opensCoveringTheScreen_data()
+{
+    QTest::addColumn<int>("colorBits");
+    QTest::addColumn<int>("palette");
+    QTest::newRow("8 bits: palette untouched") << 8 << 0;
+    QTest::newRow("16 bits") << 16 << 3;
+    QTest::newRow("24 bits") << 24 << 3;
+}
+
+// The opening: outer frame on the whole screen, not maximized; the caption is the file name
+// alone; `ORGPic` over the client area; the palette rule; modal and without owner.
+void TestPicFrm::opensCoveringTheScreen()
+{
+    QFETCH(int, colorBits);
+    QFETCH(int, palette);
+    writeAlbum(3);
+    m_sengen.ColorBits = int16_t(colorBits);
+
+    test::ModalWatch watch;
+    bool seen = false;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(waitForImage(viewer, 2));
+        seen = true;
+        const QRect screen = viewer.screen()->geometry();
+        QCOMPARE(viewer.frameGeometry(), screen);
+        QVERIFY(!viewer.isMaximized());
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("img2.bmp"));
+        QCOMPARE(viewer.ORGPic()->geometry(), viewer.rect());
+        QCOMPARE(viewer.ORGPic()->imgEdit().displayPalette(), palette);
+        QCOMPARE(viewer.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(viewer.parentWidget(), nullptr);
+        QCOMPARE(shownColour(viewer), colourOf(2));
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(2);
+    QVERIFY(seen);
+    QVERIFY(watch.messages.isEmpty());
+}
+
+void TestPicFrm::fitKeepsProportionsAndFirstSize_data()
+{
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("wide BMP") << QSize(1600, 400) << "wide.bmp";
+    QTest::newRow("tall JPEG") << QSize(300, 1200) << "tall.jpg";
+    QTest::newRow("small, not enlarged") << QSize(200, 100) << "small.bmp";
+}
+
+void TestPicFrm::fitKeepsProportionsAndFirstSize()
+{
+    QFETCH(QSize, image);
+    QFETCH(QString, name);
+    QVERIFY(test::writeFilledImage(path(name), image, Qt::red));
+    setEntry(0, name, path(name), image);
+
+    test::ModalWatch watch;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(waitForImage(viewer, 0));
+        const QSize client = viewer.rect().size();
+        const QSize fitted = image.scaled(client, Qt::KeepAspectRatio).boundedTo(image);
+        const QImage shown = viewer.ORGPic()->imgEdit().shownImage();
+        QVERIFY(qAbs(shown.width() - fitted.width()) <= 1);
+        QVERIFY(qAbs(shown.height() - fitted.height()) <= 1);
+        QVERIFY(shown.width() == client.width() || shown.height() == client.height() ||
+                shown.size() == image);
+        // Drawn in the middle of the control.
+        const QImage grabbed = viewer.ORGPic()->grab().toImage();
+        QVERIFY(near(grabbed.pixelColor(viewer.ORGPic()->rect().center()), Qt::red));
+
+        // Resizing the window leaves the control and the image as they were.
+        const QRect control = viewer.ORGPic()->geometry();
+        viewer.resize(client / 2);
+        QTest::qWait(20);
+        viewer.showMaximized();
+        QTest::qWait(20);
+        viewer.showNormal();
+        QTest::qWait(20);
+        QCOMPARE(viewer.ORGPic()->geometry(), control);
+        QCOMPARE(viewer.ORGPic()->imgEdit().shownImage().size(), shown.size());
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QCOMPARE(watch.viewerCaptions, QStringList{name});
+}
+
+void TestPicFrm::previousAndNextStopAtTheEnds()
+{
+    writeAlbum(3);
+    test::ModalWatch watch;
+    QList<int> seen;
+    QStringList captions;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(waitForImage(viewer, 0));
+        // Before the first image, after the last one: nothing happens.
+        const std::pair<Qt::Key, int> steps[] = {
+            {Qt::Key_Left, 0},  {Qt::Key_PageUp, 0}, {Qt::Key_Right, 1}, {Qt::Key_PageDown, 2},
+            {Qt::Key_Right, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_Left, 0},
+        };
+        for (const auto &[key, expected] : steps) {
+            QTest::keyClick(&viewer, key);
+            if (!waitForImage(viewer, expected))
+                break;
+            QTest::qWait(10);
+            seen.append(viewer.shownIndex());
+            captions.append(viewer.windowTitle());
+            if (shownColour(viewer) != colourOf(expected))
+                seen.append(-1);
+        }
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QCOMPARE(seen, QList<int>({0, 0, 1, 2, 2, 1, 0}));
+    QCOMPARE(captions, QStringList({"img0.bmp", "img0.bmp", "img1.bmp", "img2.bmp", "img2.bmp",
+                                    "img1.bmp", "img0.bmp"}));
+}
+
+void TestPicFrm::escapeCloses()
+{
+    writeAlbum(1);
+    test::ModalWatch watch;
+    bool pressed = false;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(waitForImage(viewer, 0));
+        QTest::keyClick(&viewer, Qt::Key_Escape);
+        // Closed by Escape, not by the watch.
+        pressed = !viewer.isVisible();
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QVERIFY(pressed);
+    QVERIFY(!viewer.isVisible());
+}
+
+void TestPicFrm::unreadablePathGivesMessageAndNoViewer_data()
+{
+    QTest::addColumn<QString>("recorded"); // "@" stands for the sandbox
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("deleted") << "@/gone.bmp"
+                             << "ファイルが見つかりません";
+    QTest::newRow("disc gone") << "/media/nodisc/DCIM/a.jpg"
+                               << "ファイルが見つかりません";
+    QTest::newRow("windows path, nothing beside") << "C:\\p\\a.bmp"
+                                                  << "ファイルが見つかりません";
+    QTest::newRow("folder") << "@/folder.jpg"
+                            << "フォルダーです";
+    QTest::newRow("fifo") << "@/fifo.jpg"
+                          << "通常のファイルではありません";
+    QTest::newRow("device") << "/dev/zero"
+                            << "通常のファイルではありません";
+    QTest::newRow("not an image") << "@/text.jpg"
+                                  << "BMP でも JPEG でもありません";
+    QTest::newRow("cut short") << "@/cut.jpg"
+                               << "";
+}
+
+void TestPicFrm::unreadablePathGivesMessageAndNoViewer()
+{
+    QFETCH(QString, recorded);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.jpg")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
+    QVERIFY(test::writeBytes(path(QStringLiteral("text.jpg")), "just some words"));
+    const QByteArray jpeg = jpegfixtures::encodeJpeg(jpegfixtures::quadrants(QSize(64, 64)));
+    QVERIFY(test::writeBytes(path(QStringLiteral("cut.jpg")), jpeg.left(jpeg.size() / 2)));
+    recorded.replace(QLatin1Char('@'), m_dir->path());
+    setEntry(0, recordedFileName(recorded), recorded);
+
+    test::ModalWatch watch;
+    QWidget from;
+    from.show();
+    PicFrm viewer(m_sengen);
+    viewer.view(0, &from);
+    QCOMPARE(watch.viewerCaptions, QStringList());
+    QCOMPARE(watch.messages.size(), 1);
+    QVERIFY2(watch.messages[0].contains(recorded), qPrintable(watch.messages[0]));
+    QVERIFY2(watch.messages[0].contains(reason), qPrintable(watch.messages[0]));
+    QCOMPARE(watch.messageParents, QList<const QWidget *>{&from});
+}
+
+// What stands at the recorded path now is shown, not what was imported.
+void TestPicFrm::showsTheFileAsItIsNow()
+{
+    writeAlbum(1);
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("img0.bmp")), QSize(40, 30), Qt::blue));
+    test::ModalWatch watch;
+    QColor shown;
+    watch.onViewer = [&](PicFrm &viewer) {
+        if (waitForImage(viewer, 0))
+            shown = shownColour(viewer);
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QCOMPARE(shown, QColor(Qt::blue));
+}
+
+// An album carried from elsewhere, its photos beside its record file: a path of another
+// machine, and a Windows path with a name that is code page 932 on this disc.
+void TestPicFrm::findsTheFileBesideTheRecord()
+{
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("a.bmp")), QSize(40, 30), Qt::green));
+    const QByteArray cp932Name = QFile::encodeName(m_dir->path()) + "/\x82\xa0.jpg";
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("b.jpg")), QSize(40, 30), Qt::blue));
+    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("b.jpg"))).constData(),
+                      cp932Name.constData()),
+             0);
+    const auto removeCp932 = qScopeGuard([&] { ::unlink(cp932Name.constData()); });
+    setEntry(0, QStringLiteral("a.bmp"), QStringLiteral("/home/elsewhere/photos/a.bmp"));
+    setEntry(1, QStringLiteral("あ.jpg"), QStringLiteral("C:\\写真\\あ.jpg"));
+    m_sengen.openedRecordPath = path(QStringLiteral("album.tp"));
+
+    test::ModalWatch watch;
+    QList<QColor> shown;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(waitForImage(viewer, 0));
+        shown.append(shownColour(viewer));
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QVERIFY(waitForImage(viewer, 1));
+        shown.append(shownColour(viewer));
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QVERIFY(watch.messages.isEmpty());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], QColor(Qt::green));
+    QVERIFY(near(shown[1], Qt::blue));
+}
+
+// Moving on to an image that cannot be read: the message comes over the viewer, which
+// stays, shows nothing and goes on from there.
+void TestPicFrm::unreadableNextImageKeepsTheViewer()
+{
+    writeAlbum(3);
+    QVERIFY(QFile::remove(path(QStringLiteral("img1.bmp"))));
+    test::ModalWatch watch;
+    QStringList captions;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(waitForImage(viewer, 0));
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QVERIFY(QTest::qWaitFor([&] { return !watch.messages.isEmpty(); }, 2000));
+        QVERIFY(viewer.isVisible());
+        captions.append(viewer.windowTitle());
+        QVERIFY(!viewer.ORGPic()->hasImage());
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QVERIFY(waitForImage(viewer, 2));
+        captions.append(viewer.windowTitle());
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QCOMPARE(captions, QStringList({"img1.bmp", "img2.bmp"}));
+    QCOMPARE(watch.messages.size(), 1);
+    QVERIFY(watch.messages[0].contains(path(QStringLiteral("img1.bmp"))));
+    QCOMPARE(watch.messageParents, QList<const QWidget *>{&viewer});
+}
+
+// A read that does not answer (a dead network mount): after a short wait the window shows,
+// takes keys, and Escape closes it; the answer that comes later finds nothing.
+void TestPicFrm::slowFileLeavesTheWindowResponsive()
+{
+    writeAlbum(2);
+    auto answer = std::make_shared<std::binary_semaphore>(0);
+    const ViewerReader stuck = readerHeldBy(answer);
+    test::ModalWatch watch;
+    bool closedByEscape = false;
+    watch.onViewer = [&](PicFrm &viewer) {
+        QVERIFY(!viewer.ORGPic()->hasImage());
+        // The window takes keys: the next image is asked for, behind the read that hangs.
+        QTest::keyClick(&viewer, Qt::Key_Right);
+        QCOMPARE(viewer.imageIndex(), 1);
+        QTest::keyClick(&viewer, Qt::Key_Escape);
+        closedByEscape = !viewer.isVisible();
+    };
+    {
+        PicFrm viewer(m_sengen, stuck);
+        viewer.view(0);
+        QVERIFY(closedByEscape);
+        QCOMPARE(watch.viewerCaptions, QStringList{"img0.bmp"});
+    }
+    answer->release();
+    QTest::qWait(50);
+    QVERIFY(watch.messages.isEmpty());
+}
+
+// A read that fails only after the window had to show: the viewer closes and the message
+// follows it.
+void TestPicFrm::slowFailureClosesTheViewer()
+{
+    setEntry(0, QStringLiteral("gone.bmp"), path(QStringLiteral("gone.bmp")));
+    auto answer = std::make_shared<std::binary_semaphore>(0);
+    const ViewerReader slow = readerHeldBy(answer);
+    test::ModalWatch watch;
+    bool closedItself = false;
+    watch.onViewer = [&](PicFrm &viewer) {
+        answer->release();
+        closedItself = QTest::qWaitFor([&] { return !viewer.isVisible(); }, 2000);
+    };
+    PicFrm viewer(m_sengen, slow);
+    viewer.view(0);
+    QVERIFY(closedItself);
+    QCOMPARE(watch.viewerCaptions, QStringList{"gone.bmp"});
+    QCOMPARE(watch.messages.size(), 1);
+    QVERIFY(watch.messages[0].contains(path(QStringLiteral("gone.bmp"))));
+}
+
+void TestPicFrm::fitFollowsTheWindowUntilTheImageIsDrawn_data()
+{
+    QTest::addColumn<QSize>("given"); // the client size the window system gives
+    QTest::addColumn<int>("reads");
+    QTest::newRow("smaller (a frame, a maximized window)") << QSize(500, 300) << 1;
+    QTest::newRow("larger than asked for: read again") << QSize(1000, 700) << 2;
+}
+
+// The window system changes the window's size after it showed and before the image came:
+// the image is fitted to the client area that the window then has.
+void TestPicFrm::fitFollowsTheWindowUntilTheImageIsDrawn()
+{
+    QFETCH(QSize, given);
+    QFETCH(int, reads);
+    const QSize image(2000, 1500);
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("big.bmp")), image, Qt::red));
+    setEntry(0, QStringLiteral("big.bmp"), path(QStringLiteral("big.bmp")), image);
+    auto answer = std::make_shared<std::counting_semaphore<2>>(0);
+    std::atomic<int> asked = 0;
+    const ViewerReader reader = [answer, &asked](const ViewerRequest &request) {
+        ++asked;
+        answer->acquire();
+        return readViewerImage(request);
+    };
+    test::ModalWatch watch;
+    QSize control;
+    QSize shown;
+    watch.onViewer = [&](PicFrm &viewer) {
+        viewer.resize(given);
+        QTest::qWait(10);
+        // Nor is a second read, for a control that grew, held back.
+        answer->release(2);
+        QVERIFY(waitForImage(viewer, 0));
+        control = viewer.ORGPic()->size();
+        shown = viewer.ORGPic()->imgEdit().shownImage().size();
+    };
+    PicFrm viewer(m_sengen, reader);
+    viewer.view(0);
+    QCOMPARE(control, given);
+    QCOMPARE(shown, image.scaled(given, Qt::KeepAspectRatio));
+    QCOMPARE(asked.load(), reads);
+}
+
+QTEST_MAIN(TestPicFrm)
+#include "tst_picfrm.moc"

@@ -1,0 +1,129 @@
+#include "core/sengen.h"
+#include "imaging/thumbnailsheet.h"
+#include "tests/window/cellpart.h"
+#include "window/albumview.h"
+#include "window/captionlabel.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+using namespace vuk;
+
+class TestCaptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void longNamesElideInTheMiddle_data();
+    void longNamesElideInTheMiddle();
+    void toolTipText_data();
+    void toolTipText();
+    void restingOnACellShowsItsToolTip();
+};
+
+void TestCaptions::longNamesElideInTheMiddle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short") << "img1.bmp" << false;
+    QTest::newRow("long") << "holiday_in_the_mountains_2023_08_14_0001.jpg" << true;
+    QTest::newRow("japanese") << "北海道旅行の思い出の写真その一番目.jpg" << true;
+    QTest::newRow("markup is text") << "<b>x</b>.jpg" << false;
+}
+
+// On screen a long name keeps its start and its extension around "…"; the caption's text,
+// as the program and the accessibility tree read it, stays the whole name.
+void TestCaptions::longNamesElideInTheMiddle()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, elided);
+    CaptionLabel caption(QStringLiteral("Label1"));
+    caption.resize(90, 15);
+    caption.setText(name);
+    const QString shown = caption.shownText();
+    QCOMPARE(caption.text(), name);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&caption)->text(QAccessible::Name), name);
+    QVERIFY(caption.fontMetrics().horizontalAdvance(shown) <= caption.contentsRect().width());
+    if (!elided) {
+        QCOMPARE(shown, name);
+        return;
+    }
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    QVERIFY(cut > 0 && cut < shown.size() - 1);
+    QVERIFY(name.startsWith(shown.left(cut)));
+    QVERIFY(name.endsWith(shown.mid(cut + 1)));
+    QVERIFY(shown.endsWith(QLatin1String(".jpg")));
+}
+
+void TestCaptions::toolTipText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder") << "a.jpg"
+                            << "/home/u/写真/a.jpg"
+                            << "a.jpg\n640 × 480\n/home/u/写真";
+    QTest::newRow("root") << "a.jpg"
+                          << "//a.jpg"
+                          << "a.jpg\n640 × 480\n/";
+    QTest::newRow("windows") << "a.bmp"
+                             << "C:\\p\\a.bmp"
+                             << "a.bmp\n640 × 480\nC:\\p";
+}
+
+void TestCaptions::toolTipText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    AlbumRec album;
+    album.FileName[4] = name;
+    album.FilePath[4] = path;
+    album.ImgSize[4] = {640, 480};
+    QCOMPARE(cellToolTip(album, 4), expected);
+}
+
+void TestCaptions::restingOnACellShowsItsToolTip()
+{
+    Sengen sengen;
+    ThumbnailSheet sheet;
+    std::unique_ptr<MainFrm> frm = InitMain(sengen, sheet);
+    AlbumView view(sengen, *frm, sheet);
+    for (int i = 0; i < 12; ++i) {
+        sengen.Album.FileName[i] = QStringLiteral("<i>%1</i>.jpg").arg(i);
+        sengen.Album.FilePath[i] = QStringLiteral("/photos/<i>%1</i>.jpg").arg(i);
+        sengen.Album.ImgSize[i] = {int16_t(100 + i), 80};
+    }
+    sengen.Album.ImgCount = 12;
+    sengen.ScrollReady = 1;
+    sengen.AlbumShown = 1;
+    frm->setScrollValue(160);
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+
+    // Over the thumbnail of cell 2 (image 7) and over the name caption of cell 6 (image 11).
+    const std::pair<QWidget *, int> spots[] = {{test::cellPart(*frm, "img", 2), 7},
+                                               {test::cellPart(*frm, "Lab_Nam", 6), 11}};
+    for (const auto &[widget, image] : spots) {
+        const QPoint at(5, 5);
+        QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        QVERIFY(QToolTip::isVisible());
+        // The names are shown as text: their angle brackets are escaped.
+        const QString tip = QToolTip::text();
+        QVERIFY2(tip.contains(QStringLiteral("&lt;i&gt;%1&lt;/i&gt;.jpg").arg(image)),
+                 qPrintable(tip));
+        QVERIFY(tip.contains(QStringLiteral("%1 × 80").arg(100 + image)));
+        QVERIFY(tip.contains(QStringLiteral("/photos")));
+        QToolTip::hideText();
+    }
+}
+
+QTEST_MAIN(TestCaptions)
+#include "tst_captions.moc"

@@ -1,0 +1,71 @@
+#include "viewer/backgroundloader.h"
+
+#include <QCoreApplication>
+
+#include <system_error>
+#include <thread>
+
+namespace vuk {
+
+BackgroundLoader::BackgroundLoader(ViewerReader reader, QObject *parent)
+    : QObject(parent), m_reader(std::move(reader)),
+      m_self(std::make_shared<BackgroundLoader *>(this))
+{
+}
+
+BackgroundLoader::~BackgroundLoader()
+{
+    m_self.reset();
+}
+
+void BackgroundLoader::request(const ViewerRequest &request)
+{
+    if (m_running)
+        m_waiting = request;
+    else
+        start(request);
+}
+
+void BackgroundLoader::start(const ViewerRequest &request)
+{
+    m_running = true;
+    const std::weak_ptr<BackgroundLoader *> self = m_self;
+    // The result goes back through the application object, which outlives every loader;
+    // the loader itself may be gone by then.
+    const auto work = [self, request, reader = m_reader] {
+        ViewerImage image = reader(request);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [self, request, image = std::move(image)] {
+                    if (const std::shared_ptr<BackgroundLoader *> loader = self.lock())
+                        (*loader)->done(request, image);
+                },
+                Qt::QueuedConnection);
+    };
+    // A detached thread: nobody may have to wait for a read that never returns.
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error &) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, request] {
+                done(request, {{QImage(), QSize(), QStringLiteral("読み込みを始められません")},
+                               QByteArray()});
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void BackgroundLoader::done(const ViewerRequest &request, const ViewerImage &image)
+{
+    m_running = false;
+    if (m_waiting) {
+        const ViewerRequest next = *m_waiting;
+        m_waiting.reset();
+        start(next);
+    }
+    emit finished(request, image);
+}
+
+} // namespace vuk

@@ -1,0 +1,221 @@
+#include "viewer/picfrm.h"
+
+#include "core/sengen.h"
+#include "viewer/backgroundloader.h"
+#include "viewer/imagecontrol.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vuk {
+
+namespace {
+
+// The palette setting of the imaging control on screens of more than 8 bits per pixel.
+constexpr int16_t TrueColourPalette = 3;
+
+void showFailure(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ｴﾗｰ"), text, QMessageBox::Ok, parent);
+    // A file name is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+PicFrm::PicFrm(const Sengen &sengen, ViewerReader reader)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_sengen(sengen)
+{
+    setObjectName(QStringLiteral("PicFrm"));
+    m_orgPic = new ImageControl(this);
+    m_loader = new BackgroundLoader(std::move(reader), this);
+    connect(m_loader, &BackgroundLoader::finished, this, &PicFrm::loaded);
+    connect(m_orgPic, &ImageControl::imageDrawn, this, [this] {
+        if (m_frameChecked && !m_awaitingGeometry)
+            m_fitFixed = true;
+    });
+}
+
+PicFrm::~PicFrm() = default;
+
+void PicFrm::view(int16_t i, QWidget *from)
+{
+    const QScreen *screen =
+        from && from->screen() ? from->screen() : QGuiApplication::primaryScreen();
+    m_screen = screen->geometry();
+
+    placeOnScreen();
+    m_index = i;
+    setWindowTitle(m_sengen.Album.FileName.at(i));
+    placeImageControl();
+    requestImage(i);
+    if (m_sengen.ColorBits > 8)
+        m_orgPic->imgEdit().DisplayPalette(TrueColourPalette);
+    // FitImage(0) and ShowImage follow when the file has been read (loaded()).
+
+    // A short wait for the file, the main window taking no input meanwhile: most files
+    // answer within it, so the window shows with its image, and a file that cannot be
+    // read gets its message without a viewer.
+    {
+        QEventLoop wait;
+        m_openWait = &wait;
+        QTimer::singleShot(OpenWaitMs, &wait, &QEventLoop::quit);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (!m_openFailure.isEmpty()) {
+        showFailure(from, m_openFailure);
+        return;
+    }
+
+    if (m_shownIndex < 0)
+        setCursor(Qt::BusyCursor);
+    setWindowModality(Qt::ApplicationModal);
+    m_opened = true;
+    windowHandle()->installEventFilter(this);
+    show();
+    exec();
+    if (!m_openFailure.isEmpty())
+        showFailure(from, m_openFailure);
+}
+
+void PicFrm::placeOnScreen()
+{
+    // The window system's own window, made now, tells the frame where it knows it already.
+    create();
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    resize(m_screen.size() - frameExtra);
+    move(m_screen.topLeft());
+}
+
+bool PicFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window manager adds its frame only once the window is on screen: by its first
+    // expose it has, and the outer size is asked for again.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked &&
+        windowHandle()->isExposed()) {
+        m_frameChecked = true;
+        if (frameGeometry().size() != m_screen.size()) {
+            m_awaitingGeometry = true;
+            placeOnScreen();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PicFrm::placeImageControl()
+{
+    m_orgPic->setGeometry(rect());
+}
+
+void PicFrm::requestImage(int16_t i)
+{
+    m_loader->request(
+        {i, m_sengen.Album.FilePath.at(i), m_sengen.openedRecordPath, m_orgPic->size()});
+}
+
+void PicFrm::step(int delta)
+{
+    const int count = std::min<int>(m_sengen.Album.ImgCount, AlbumRec::Capacity);
+    const int target = m_index + delta;
+    if (target < 0 || target >= count)
+        return;
+    m_index = static_cast<int16_t>(target);
+    m_stepped = true;
+    placeImageControl();
+    requestImage(m_index);
+}
+
+void PicFrm::loaded(const ViewerRequest &request, const ViewerImage &image)
+{
+    // A later image was asked for meanwhile; its read is on its way.
+    if (request.index != m_index)
+        return;
+    if (m_openWait)
+        m_openWait->quit();
+    if (!image.load.ok()) {
+        failed(request.index, image.load.error);
+        return;
+    }
+    if (!m_orgPic->showLoaded(image.load)) {
+        // The control grew while the file was read: read it again for the new size.
+        if (request.box != m_orgPic->size())
+            requestImage(m_index);
+        else
+            failed(request.index, QStringLiteral("画像を読めません"));
+        return;
+    }
+    setWindowTitle(m_sengen.Album.FileName.at(request.index));
+    m_shownIndex = request.index;
+    unsetCursor();
+    emit imageShown(m_shownIndex);
+}
+
+void PicFrm::failed(int16_t i, const QString &reason)
+{
+    const QString text = viewerFailureText(m_sengen.Album.FilePath.at(i), reason);
+    if (!m_opened) {
+        m_openFailure = text;
+        return;
+    }
+    // The image that was opened: the viewer closes and the message follows it.
+    if (!m_stepped) {
+        m_openFailure = text;
+        reject();
+        return;
+    }
+    setWindowTitle(m_sengen.Album.FileName.at(i));
+    m_orgPic->clear();
+    m_shownIndex = -1;
+    unsetCursor();
+    showFailure(this, text);
+}
+
+void PicFrm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        step(+1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        step(-1);
+        break;
+    default:
+        // Escape closes the viewer, as the window system's close does.
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PicFrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The window system's answer to the size asked for at the first expose.
+    if (event->spontaneous())
+        m_awaitingGeometry = false;
+    // Until the image has been drawn on a window that the window system has settled, the
+    // fit follows the client area that it gives (a frame added, a window manager that
+    // maximizes a window of the screen's size, positions ignored); from then on the image
+    // keeps its size and scale.
+    if (m_fitFixed)
+        return;
+    placeImageControl();
+    if (m_orgPic->hasImage() && !m_orgPic->refit())
+        requestImage(m_index);
+}
+
+} // namespace vuk

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "imaging/imageload.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace vuk {
+
+// One album image asked of the viewer's worker: its recorded path, the record file of an
+// album opened from its files (empty otherwise), and the box to fit it into.
+struct ViewerRequest
+{
+    int16_t index = 0;
+    QString recordedPath;
+    QString recordFile;
+    QSize box;
+};
+
+// What the worker gives back: the picture fitted into the box, or the reason it cannot be
+// shown, and the bytes of the file it read (empty when no file was found).
+struct ViewerImage
+{
+    ImageLoad load;
+    QByteArray file;
+};
+
+using ViewerReader = std::function<ViewerImage(const ViewerRequest &request)>;
+
+// Finds the file of the recorded path (the path itself, else the file of that name beside
+// the record file) and loads it for display, fitted into the box. Runs on a worker thread:
+// on a dead network mount it may not return for a long time.
+ViewerImage readViewerImage(const ViewerRequest &request);
+
+// The message for an image that cannot be shown: its recorded path and the reason.
+QString viewerFailureText(const QString &recordedPath, const QString &reason);
+
+} // namespace vuk
