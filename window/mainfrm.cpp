@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace vuk {
 
@@ -275,15 +276,39 @@ QSize MainFrm::innerSize() const
     return m_client->size();
 }
 
+QMargins MainFrm::windowFrame() const
+{
+    // Asked of the window handle: QWidget::frameGeometry() keeps the frame as it was at the
+    // window's last geometry change, which can be a window manager's frame not yet sized
+    // around the window (1 x 1 under openbox). A frame that does not enclose the window is
+    // not known yet.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    return frame;
+}
+
+QRect MainFrm::outerGeometry() const
+{
+    return geometry().marginsAdded(windowFrame());
+}
+
 void MainFrm::applyOuterGeometry(const QRect &outer)
 {
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    resize(outer.size() - frameExtra);
-    move(outer.topLeft());
+    // The client rectangle inside the frame, rather than move() for the frame's corner:
+    // move() counts the frame that QWidget keeps, which may be stale (windowFrame()).
+    setGeometry(outer.marginsRemoved(windowFrame()));
     // Lay the client area out now, so that its size can be read before the window shows.
     layout()->invalidate();
     layout()->activate();
     dockBars();
+}
+
+void MainFrm::reapplyOuterGeometryWhenFramed(const QRect &outer, std::function<void()> relayout)
+{
+    m_outerWhenFramed = outer;
+    m_relayoutWhenFramed = std::move(relayout);
+    windowHandle()->installEventFilter(this);
 }
 
 void MainFrm::showCell(int n, const QImage &picture, const QString &name, const QString &size)
@@ -424,6 +449,7 @@ void MainFrm::applyAlbumLayout()
     const QSize outer = albumOuterSize({m_sengen.TwipsX, m_sengen.TwipsY},
                                        TwipsPerInch / shown->logicalDotsPerInchX(),
                                        TwipsPerInch / shown->logicalDotsPerInchY());
+    m_outerWhenFramed.reset();
     applyOuterGeometry(QRect(shown->geometry().topLeft(), outer));
 
     const AlbumContent c =
@@ -529,6 +555,14 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         dockBars();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_outerWhenFramed &&
+        windowHandle()->isExposed()) {
+        const QRect outer = *std::exchange(m_outerWhenFramed, std::nullopt);
+        if (outerGeometry() != outer) {
+            applyOuterGeometry(outer);
+            m_relayoutWhenFramed();
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
