@@ -182,6 +182,8 @@ private:
     void createControls();
     void createFirstCell();
     void connectCell(int n);
+    // Cell n's frame, thumbnail box, name and size caption.
+    std::array<QWidget *, 4> cellControls(int n) const;
     void dockBars();
     QMargins windowFrame() const;
     void openDialog(int16_t mode);
