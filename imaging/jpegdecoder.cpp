@@ -17,8 +17,10 @@ namespace {
 // Largest buffer one decode may fill (Qt 6.4 reads 128 MB by default; we say ours).
 constexpr qint64 MaxDecodeBytes = qint64(256) << 20;
 // A progressive stream keeps every DCT coefficient until the last scan; a tiny file may
-// claim a frame whose coefficients alone would take gigabytes.
-constexpr qint64 MaxCoefficientBytes = qint64(1) << 30;
+// claim a frame whose coefficients alone would take gigabytes. libjpeg allocates each
+// component's coefficients in one piece: below this, no allocation of a decode passes
+// 512 MB. It holds a 4:2:0 frame of about 150 megapixels (3 bytes a pixel), 4:4:4 of 75.
+constexpr qint64 MaxCoefficientBytes = qint64(448) << 20;
 // The header of a JPEG is read a little at a time when only its size is wanted.
 constexpr qsizetype ProbeChunkBytes = qsizetype(16) << 10;
 

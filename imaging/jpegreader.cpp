@@ -14,8 +14,8 @@ namespace {
 // progressive decode take minutes. The same limit as TurboJPEG's TJFLAG_LIMITSCANS.
 constexpr int MaxScans = 500;
 // A backstop beside the caller's own size checks: libjpeg's whole working memory,
-// coefficient buffers included, may not exceed this (1 GB of coefficients and change).
-constexpr long MaxLibjpegMemory = (1L << 30) + (64L << 20);
+// coefficient buffers included, may not exceed this (448 MB of coefficients and change).
+constexpr long MaxLibjpegMemory = 512L << 20;
 
 JpegReader::Failure failureOf(int code)
 {
