@@ -949,14 +949,17 @@ void TestJpegDecoder::libjpegKeepsToItsPlan()
                 JpegReader reader(jpeg);
                 QVERIFY(reader.readHeader());
                 QVERIFY(reader.setScale(denominator, fast));
-                reader.setMemoryLimit(starved ? used - 1 : reader.plannedMemory());
+                // Read before the decode: libjpeg frees the frame's description with it.
+                const qint64 planned = reader.plannedMemory();
+                const qint64 coefficients = reader.coefficientBytes();
+                reader.setMemoryLimit(starved ? used - 1 : planned);
                 QImage image(reader.outputSize(), QImage::Format_RGB32);
                 const bool decoded = reader.decode(image.bits(), image.bytesPerLine());
                 QCOMPARE(decoded, !starved);
                 if (!starved) {
                     used = reader.memoryUsed();
-                    QVERIFY(used <= reader.plannedMemory());
-                    QVERIFY(used >= reader.coefficientBytes());
+                    QVERIFY(used <= planned);
+                    QVERIFY(used >= coefficients);
                 } else {
                     QCOMPARE(reader.failure(), JpegReader::Failure::NoMemory);
                 }
