@@ -12,10 +12,13 @@ class CellScrolling;
 class DialogController;
 class ImportJob;
 class MainFrm;
+class OpenJob;
+class SaveJob;
 
 // The program's run-time objects, made and wired as the program runs them: the shared
 // state, the pictures beside the main window, the main window after its start-up, the album
-// view and scrolling, the file dialog with the OK command's jobs, and the folder import.
+// view and scrolling, the file dialog with the OK command's jobs: the folder import, the save
+// and the open.
 // main() makes one and runs the event loop; tests and benchmarks make one to drive the
 // whole program. GUI thread only.
 class Program
@@ -41,6 +44,8 @@ private:
     std::unique_ptr<CellScrolling> m_scrolling;
     std::unique_ptr<DialogController> m_dialogs;
     std::unique_ptr<ImportJob> m_importJob;
+    std::unique_ptr<SaveJob> m_saveJob;
+    std::unique_ptr<OpenJob> m_openJob;
 };
 
 } // namespace vuk

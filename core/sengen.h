@@ -31,6 +31,9 @@ struct Sengen
     QString FoundName;
     QString OpenDir;
     int16_t AlbumShown = 0;
+    // The record file of the album on screen when it was opened from its files: set by a
+    // successful open, emptied by an import (at its start) and by New.
+    QString openedRecordPath;
 };
 
 } // namespace vuk

@@ -21,6 +21,7 @@ namespace {
 enum class Found
 {
     Missing,
+    Folder, // the writer refuses it: nothing to ask
     AlbumFile,
     Other,
 };
@@ -31,12 +32,15 @@ template <typename Check> Found inspect(const QByteArray &path, qint64 maxBytes,
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Found::Missing : Found::Other;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return Found::Folder;
+    }
     QByteArray bytes;
     const bool read = readOpenFile(fd, maxBytes, true, bytes).isEmpty();
-    struct stat info;
-    const qint64 size = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
     ::close(fd);
-    return read && isAlbumFile(bytes, size) ? Found::AlbumFile : Found::Other;
+    return read && isAlbumFile(bytes, qint64(info.st_size)) ? Found::AlbumFile : Found::Other;
 }
 
 } // namespace

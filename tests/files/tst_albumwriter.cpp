@@ -1,9 +1,12 @@
 // Local
+#include "core/sengen.h"
+#include "files/albumsave.h"
 #include "files/albumtemp.h"
 #include "files/albumwriter.h"
 #include "files/recordlock.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
+#include "tests/support/recordfixtures.h"
 
 // Qt
 #include <QDateTime>
@@ -59,6 +62,7 @@ private slots:
     void writesTheExactPair_data();
     void writesTheExactPair();
     void namesAreTheFileSystemsBytes();
+    void savesIntoAFolderEndingInASlash();
     void refusesNamesThatCannotNameAnAlbum_data();
     void refusesNamesThatCannotNameAnAlbum();
     void recognisesItsTemporaryNames_data();
@@ -173,6 +177,23 @@ void TestAlbumWriter::namesAreTheFileSystemsBytes()
     QCOMPARE(fileBytes(sub + "/al\xff"
                              "bum.tp"),
              newPair().record);
+}
+
+// The root folder's path ends in "/": the program joins another one, and uses the path so.
+void TestAlbumWriter::savesIntoAFolderEndingInASlash()
+{
+    Sengen sengen;
+    sengen.Album = test::oneImageAlbum();
+    sengen.ImgIdx = 1;
+    ThumbnailSheet sheet;
+    const AlbumTarget target{folder() + '/', m_dir->path() + u'/', "trip", QStringLiteral("trip")};
+    FileOps ops;
+    QVERIFY(saveAlbum(sengen, sheet, target, ops).ok());
+    QCOMPARE(sengen.AlbumPath, m_dir->path() + QStringLiteral("//trip.tp"));
+    QCOMPARE(sengen.TmpName, m_dir->path() + QStringLiteral("//trip.bmp"));
+    QCOMPARE(sengen.SheetSaved, 1);
+    QCOMPARE(folderNames(folder()), (QList<QByteArray>{"trip.bmp", "trip.tp"}));
+    QCOMPARE(fileBytes(folder() + "/trip.tp"), test::oneImageRecord());
 }
 
 void TestAlbumWriter::refusesNamesThatCannotNameAnAlbum_data()
