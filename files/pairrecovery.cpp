@@ -87,6 +87,12 @@ bool holdsNewFile(const AlbumFolder &folder, const JournalEntry &e)
     return folder.holds(e.target, &info) && uint64_t(info.st_ino) == e.inode;
 }
 
+// Whether the commit's rename took the target's place, or left none there.
+bool replacedByCommit(const AlbumFolder &folder, const JournalEntry &e)
+{
+    return !folder.holds(e.target) || holdsNewFile(folder, e);
+}
+
 // What the journal's commit leaves for each of its targets once it is finished.
 void addToView(const AlbumFolder &folder, const Journal &journal,
                QMap<QByteArray, QByteArray> &view)
@@ -95,7 +101,8 @@ void addToView(const AlbumFolder &folder, const Journal &journal,
         if (journal.kind == AlbumTempKind::Intent)
             view.insert(e.target, folder.holds(e.temporary) ? e.temporary : e.target);
         else if (!e.backup.isEmpty())
-            view.insert(e.target, folder.holds(e.backup) ? e.backup : e.target);
+            view.insert(e.target, folder.holds(e.backup) && replacedByCommit(folder, e) ? e.backup
+                                                                                        : e.target);
         else
             view.insert(e.target, holdsNewFile(folder, e) ? QByteArray() : e.target);
     }
@@ -124,13 +131,14 @@ public:
     {
         for (const JournalEntry &e : journal.entries) {
             if (!e.backup.isEmpty()) {
-                if (m_folder.holds(e.backup))
-                    if (int error = rename(e.backup, e.target))
-                        return error;
-                // Renaming a link of the target over it leaves both names.
-                if (m_folder.holds(e.backup))
-                    if (int error = unlink(e.backup, e.target))
-                        return error;
+                if (!m_folder.holds(e.backup))
+                    continue; // put back already
+                // A target that the commit never replaced is the old file still, and may
+                // not be ours to replace (a sticky folder): only the backup goes.
+                const int error = replacedByCommit(m_folder, e) ? rename(e.backup, e.target)
+                                                                : unlink(e.backup, e.target);
+                if (error)
+                    return error;
             } else if (holdsNewFile(m_folder, e)) {
                 if (int error = unlink(e.target, e.target))
                     return error;

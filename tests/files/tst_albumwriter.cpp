@@ -19,6 +19,7 @@
 
 // System
 #include <csignal>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,6 +75,7 @@ private slots:
     void randomKillsLeaveOneWholePair();
     void anotherHolderIsRefused();
     void folderWithoutWritePermission();
+    void secondRenameRefusedInAStickyFolder();
     void concurrentWritersLeaveOneWholePair();
 
 private:
@@ -464,6 +466,32 @@ void TestAlbumWriter::folderWithoutWritePermission()
     QCOMPARE(result, 0);
     QCOMPARE(folderNames(folder()), before);
     QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+}
+
+// In a sticky folder only a file's owner may replace it: a record of another user's makes
+// the second rename fail, after the sheet has been replaced, and the sheet is put back.
+void TestAlbumWriter::secondRenameRefusedInAStickyFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give the record and the sheet two owners and to save as nobody");
+    setUpPair(true);
+    const uid_t nobody = 65534;
+    QCOMPARE(::chown((folder() + "/trip.bmp").constData(), nobody, nobody), 0);
+    QCOMPARE(::chmod(folder().constData(), 01777), 0);
+    const int result = inChild([this, nobody] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            return 125;
+        FileOps ops;
+        const WriteStatus status =
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+        return status.error == QStringLiteral("「%1/trip.tp」を書き込めません。権限がありません。")
+                                   .arg(m_dir->path())
+                   ? 0
+                   : 1;
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+    QCOMPARE(tempFiles(folder()), QList<QByteArray>());
 }
 
 // Two processes save the one album at once, again and again: each pair left is whole.
