@@ -51,7 +51,7 @@ bool askReplaceForeign(QWidget *parent, const QStringList &names)
     const QString listed =
         QStringLiteral("「") + names.join(QStringLiteral("」と「")) + QStringLiteral("」");
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                    QStringLiteral("%1 は既にあり、アルバムのファイルではありません。置き換え"
+                    QStringLiteral("%1は既にあり、アルバムのファイルではありません。置き換え"
                                    "ますか？")
                         .arg(listed),
                     QMessageBox::Yes | QMessageBox::No, parent);

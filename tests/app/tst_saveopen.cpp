@@ -414,7 +414,7 @@ void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst()
         QVERIFY(p.save(albums(), QStringLiteral("trip")));
         QCOMPARE(answerer.seen.size(), 1);
         const SeenBox &box = answerer.seen.first();
-        QCOMPARE(box.text, QStringLiteral("「trip.bmp」 は既にあり、アルバムのファイルではありま"
+        QCOMPARE(box.text, QStringLiteral("「trip.bmp」は既にあり、アルバムのファイルではありま"
                                           "せん。置き換えますか？"));
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box.defaultButton, QMessageBox::No);
