@@ -165,6 +165,13 @@ inline QString whichRead(const AlbumRead &read)
     return QStringLiteral("mixed");
 }
 
+// In a forked child of root: gives up root for nobody, as a user without rights would run.
+inline bool becomeNobody()
+{
+    const uid_t nobody = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+}
+
 // Runs `work` where `folder` may not be written: as root (CI and these machines), which
 // writes into any folder, in a child that has dropped its privileges to nobody, the folder
 // left readable; as another user in this process, the folder made read-only meanwhile.
@@ -179,12 +186,8 @@ template <typename Work> int withoutWriteAccess(const QByteArray &folder, Work w
     }
     ::chmod(folder.constData(), 0755);
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        const gid_t nogroup = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0)
-            ::_exit(125);
-        ::_exit(work());
-    }
+    if (pid == 0)
+        ::_exit(becomeNobody() ? work() : 125);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 126;

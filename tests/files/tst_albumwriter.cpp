@@ -478,8 +478,8 @@ void TestAlbumWriter::secondRenameRefusedInAStickyFolder()
     const uid_t nobody = 65534;
     QCOMPARE(::chown((folder() + "/trip.bmp").constData(), nobody, nobody), 0);
     QCOMPARE(::chmod(folder().constData(), 01777), 0);
-    const int result = inChild([this, nobody] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+    const int result = inChild([this] {
+        if (!becomeNobody())
             return 125;
         FileOps ops;
         const WriteStatus status =
