@@ -11,7 +11,9 @@
 // Qt
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QTemporaryDir>
 
 // System
 #include <dirent.h>
@@ -22,6 +24,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <time.h>
 
 namespace vuk::test {
 
@@ -191,6 +195,48 @@ template <typename Work> int withoutWriteAccess(const QByteArray &folder, Work w
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 126;
+}
+
+} // namespace vuk::test
+
+namespace vuk::test {
+
+inline void sleepMicroseconds(long us)
+{
+    const timespec pause{us / 1000000, (us % 1000000) * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
+// The exit status of a child that ran `work`, or -signal when a signal ended it.
+template <typename Work> int inChild(Work work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// A sandbox for hundreds of saves. A kill or a failing call acts on the process, not on the
+// disk: a tmpfs, where syncs cost nothing, keeps such tests short and lets random kills land
+// in every part of a save. The usual temporary folder where there is none.
+inline std::unique_ptr<QTemporaryDir> fastSandbox()
+{
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        auto shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/vuk-test-XXXXXX"));
+        if (shm->isValid())
+            return shm;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
+// Leaves the album `name` of `folder` as the old pair (`oldAlbum`) or as none.
+inline bool resetPair(const QByteArray &folder, bool oldAlbum, const QByteArray &name = "trip")
+{
+    for (const char *ending : {".tp", ".bmp"})
+        ::unlink((folder + '/' + name + ending).constData());
+    return !oldAlbum || writePair(folder, oldPair(), name);
 }
 
 } // namespace vuk::test

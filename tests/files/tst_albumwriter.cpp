@@ -9,47 +9,20 @@
 #include "tests/support/recordfixtures.h"
 
 // Qt
-#include <QDateTime>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 // System
-#include <csignal>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 
 #include <memory>
 
 using namespace vuk;
 using namespace vuk::test;
-
-namespace {
-
-void sleepMicroseconds(long us)
-{
-    const timespec pause{us / 1000000, (us % 1000000) * 1000};
-    ::nanosleep(&pause, nullptr);
-}
-
-// The exit status of a child that ran `work`, or -signal when a signal ended it.
-template <typename Work> int inChild(Work work)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(work());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
-} // namespace
 
 class TestAlbumWriter : public QObject
 {
@@ -70,13 +43,9 @@ private slots:
     void recognisesItsTemporaryNames();
     void failureAtAnyStepLeavesTheOldPair_data();
     void failureAtAnyStepLeavesTheOldPair();
-    void killAtAnyStepLeavesOneWholePair_data();
-    void killAtAnyStepLeavesOneWholePair();
-    void randomKillsLeaveOneWholePair();
     void anotherHolderIsRefused();
     void folderWithoutWritePermission();
     void secondRenameRefusedInAStickyFolder();
-    void concurrentWritersLeaveOneWholePair();
 
 private:
     QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
@@ -93,15 +62,9 @@ void TestAlbumWriter::initTestCase()
     QVERIFY(!newPair().sheet.isEmpty());
 }
 
-// A kill or a failing call acts on the process, not on the disk: a tmpfs, where syncs cost
-// nothing, keeps the hundreds of saves of these tests short and lets random kills land in
-// every part of a save.
 void TestAlbumWriter::init()
 {
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_albumwriter-XXXXXX"));
-    if (!m_dir || !m_dir->isValid())
-        m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = fastSandbox();
     QVERIFY(m_dir->isValid());
 }
 
@@ -116,10 +79,7 @@ void TestAlbumWriter::cleanup()
 
 void TestAlbumWriter::setUpPair(bool oldAlbum)
 {
-    for (const char *name : {"/trip.tp", "/trip.bmp"})
-        ::unlink((folder() + name).constData());
-    if (oldAlbum)
-        QVERIFY(writePair(folder(), oldPair()));
+    QVERIFY(resetPair(folder(), oldAlbum));
     QCOMPARE(whichPair(folder(), "trip"),
              oldAlbum ? QStringLiteral("old") : QStringLiteral("none"));
 }
@@ -307,91 +267,6 @@ void TestAlbumWriter::failureAtAnyStepLeavesTheOldPair()
     QVERIFY2(at > 15, qPrintable(QString::number(at)));
 }
 
-void TestAlbumWriter::killAtAnyStepLeavesOneWholePair_data()
-{
-    QTest::addColumn<bool>("oldAlbum");
-    QTest::addColumn<bool>("refuseLinks");
-    QTest::newRow("over an album") << true << false;
-    QTest::newRow("over an album, no hard links") << true << true;
-    QTest::newRow("first save") << false << false;
-}
-
-// The writer ends at each of its steps in turn, the moment between the two renames among
-// them: the next reader finds the old pair or the new one, whole, and no temporary file.
-void TestAlbumWriter::killAtAnyStepLeavesOneWholePair()
-{
-    QFETCH(bool, oldAlbum);
-    QFETCH(bool, refuseLinks);
-    QSet<QString> seen;
-    int at = 1;
-    for (;; ++at) {
-        setUpPair(oldAlbum);
-        const int status = inChild([&] {
-            FaultyOps ops(at, 0, refuseLinks);
-            return writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops).ok()
-                       ? 0
-                       : 1;
-        });
-        FileOps system;
-        const AlbumRead read = readAlbumPair(sourceIn(folder()), system);
-        const QString after = whichPair(folder(), "trip");
-        seen.insert(after);
-        QVERIFY2(after == QStringLiteral("new") || after == (oldAlbum ? "old" : "none"),
-                 qPrintable(QStringLiteral("end at call %1: %2").arg(at).arg(after)));
-        QCOMPARE(read.ok(), after != QStringLiteral("none"));
-        QCOMPARE(tempFiles(folder()), QList<QByteArray>());
-        if (status == 0)
-            break;
-        QCOMPARE(status, FaultyOps::KilledStatus);
-    }
-    // Both outcomes happen: some ends come before the commit and some after it.
-    QCOMPARE(seen.size(), 2);
-    QVERIFY2(at > 15, qPrintable(QString::number(at)));
-}
-
-// A child saves the album again and again, alternating two albums, and is killed at random.
-void TestAlbumWriter::randomKillsLeaveOneWholePair()
-{
-    const QByteArray dir = folder();
-    QVERIFY(writePair(dir, oldPair()));
-    // Measured once: how long the child needs for a few saves.
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    for (int i = 0; i < 4; ++i)
-        QVERIFY(writePair(dir, i % 2 ? oldPair() : newPair()));
-    const long spanUs = std::max<qint64>(1, QDateTime::currentMSecsSinceEpoch() - started) * 1000;
-
-    QRandomGenerator random(20240611);
-    int midCommit = 0;
-    QSet<QString> seen;
-    for (int round = 0; round < 200; ++round) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            FileOps ops;
-            for (int i = 0;; ++i) {
-                const PairBytes &pair = i % 2 ? oldPair() : newPair();
-                writeAlbumPair(targetIn(dir), pair.record, pair.sheet, ops);
-            }
-        }
-        sleepMicroseconds(long(random.bounded(int(spanUs))));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        for (const QByteArray &name : tempFiles(dir))
-            if (name.endsWith(".intent") || name.endsWith(".undo"))
-                ++midCommit;
-
-        FileOps system;
-        const AlbumRead read = readAlbumPair(sourceIn(dir), system);
-        QVERIFY2(read.ok(), qPrintable(read.error));
-        const QString found = whichPair(dir, "trip");
-        seen.insert(found);
-        QVERIFY2(found == QStringLiteral("old") || found == QStringLiteral("new"),
-                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(found)));
-        QCOMPARE(tempFiles(dir), QList<QByteArray>());
-    }
-    qInfo("200 kills, %d of them during a commit; saves of %ld us", midCommit, spanUs / 4);
-    QCOMPARE(seen.size(), 2);
-}
-
 // Another holder of the record's lock, or of the folder's writers' lock, keeps a writer out:
 // the writer says so and changes nothing. A holder that finishes within the wait does not.
 void TestAlbumWriter::anotherHolderIsRefused()
@@ -491,28 +366,6 @@ void TestAlbumWriter::secondRenameRefusedInAStickyFolder()
     });
     QCOMPARE(result, 0);
     QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
-    QCOMPARE(tempFiles(folder()), QList<QByteArray>());
-}
-
-// Two processes save the one album at once, again and again: each pair left is whole.
-void TestAlbumWriter::concurrentWritersLeaveOneWholePair()
-{
-    setUpPair(true);
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = ::fork();
-        if (children[c] == 0) {
-            FileOps ops;
-            const PairBytes &pair = c == 0 ? oldPair() : newPair();
-            for (int i = 0; i < 15; ++i)
-                writeAlbumPair(targetIn(folder()), pair.record, pair.sheet, ops);
-            ::_exit(0);
-        }
-    }
-    for (const pid_t child : children)
-        ::waitpid(child, nullptr, 0);
-    const QString found = whichPair(folder(), "trip");
-    QVERIFY2(found == QStringLiteral("old") || found == QStringLiteral("new"), qPrintable(found));
     QCOMPARE(tempFiles(folder()), QList<QByteArray>());
 }
 
