@@ -294,7 +294,7 @@ WriteStatus AlbumWriter::commit(const QByteArray &record, const QByteArray &shee
     int error = stage(
         AlbumTempKind::Intent, {},
         [&](int fd) { return writeAll(fd, journal.constData(), journal.size()); }, staged);
-    QByteArray intent = staged.name;
+    const QByteArray intent = staged.name;
     if (error == 0 && m_ops.fsync(m_folder.fd()) != 0)
         error = errno;
     if (error != 0) {
@@ -320,7 +320,7 @@ WriteStatus AlbumWriter::commit(const QByteArray &record, const QByteArray &shee
     return {};
 }
 
-WriteStatus AlbumWriter::rollBack(const QString &failure, QByteArray &intent)
+WriteStatus AlbumWriter::rollBack(const QString &failure, const QByteArray &intent)
 {
     m_created.clear();
     const QByteArray undo = albumTempName(m_target.name, AlbumTempKind::Undo);

@@ -101,7 +101,7 @@ private:
     bool copyAll(int source, int fd);
     int create(const QByteArray &name);
     void removeCreated();
-    WriteStatus rollBack(const QString &failure, QByteArray &intent);
+    WriteStatus rollBack(const QString &failure, const QByteArray &intent);
     QString cannotWrite(const QString &fileText, int error) const;
 
     AlbumTarget m_target;
