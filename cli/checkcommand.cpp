@@ -4,6 +4,7 @@
 #include "cli/albumargument.h"
 #include "core/displayname.h"
 #include "core/recordedpath.h"
+#include "core/systemerror.h"
 #include "imaging/imageload.h"
 #include "imaging/thumbnailsheet.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 // Std
+#include <cerrno>
 #include <cstdio>
 
 namespace vuk::cli {
@@ -26,7 +28,9 @@ QStringList imageProblems(const AlbumRec &album)
     for (int i = 0; i < album.ImgCount; ++i) {
         const QString &path = album.FilePath[i];
         const QString shown = terminalText(path);
-        const ImageLoad image = loadImage(nativeRecordedPath(path), box);
+        const std::optional<QByteArray> file = recordedPathBytes(path);
+        const ImageLoad image =
+            file ? loadImage(*file, box) : ImageLoad{{}, {}, systemErrorReason(ENOENT)};
         const QSize recorded(album.ImgSize[i][0], album.ImgSize[i][1]);
         if (!image.ok())
             problems.append(QStringLiteral("%1 番目の画像「%2」を読めません。%3。")

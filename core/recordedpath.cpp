@@ -16,25 +16,30 @@ namespace {
 bool names(const QByteArray &path)
 {
     struct stat info;
-    return ::lstat(path.constData(), &info) == 0;
+    return !path.contains('\0') && ::lstat(path.constData(), &info) == 0;
 }
 
 } // namespace
 
-QByteArray nativeRecordedPath(const QString &path)
+std::optional<QByteArray> recordedPathBytes(const QString &path)
 {
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
     QByteArray out;
     const QStringList parts = path.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
             out += '/';
-        const QByteArray utf8 = parts[i].toUtf8();
-        if (parts[i].isEmpty() || names(out + utf8)) {
+        if (parts[i].isEmpty()) // the root, and the empty name of "//img1.bmp"
+            continue;
+        if (const QByteArray utf8 = parts[i].toUtf8(); names(out + utf8)) {
             out += utf8;
             continue;
         }
         const std::optional<QByteArray> cp932 = encodeCp932(parts[i]);
-        out += cp932 && *cp932 != utf8 && names(out + *cp932) ? *cp932 : utf8;
+        if (!cp932 || !names(out + *cp932))
+            return std::nullopt;
+        out += *cp932;
     }
     return out;
 }

@@ -31,8 +31,8 @@ struct Sengen
     QString FoundName;
     QString OpenDir;
     int16_t AlbumShown = 0;
-    // The record file of the album on screen when it was opened from its files: set by a
-    // successful open, emptied by an import (at its start) and by New.
+    // The record file of the album on screen when it was opened from its files; empty
+    // after an import or New.
     QString openedRecordPath;
 };
 

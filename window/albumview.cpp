@@ -14,11 +14,6 @@ QString sizeCaption(int width, int height, SizeMark mark)
            QString::number(height);
 }
 
-QString importDoneText(int count)
-{
-    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
-}
-
 AlbumView::AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic)
     : m_sengen(sengen), m_frm(frm), m_sheet(SPic)
 {
@@ -80,6 +75,11 @@ void AlbumView::drawCell(int n, int i, int row, bool shown)
                    sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
     m_frm.redrawCell(n);
     m_cellImage[n] = static_cast<int16_t>(i);
+}
+
+QString importDoneText(int count)
+{
+    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
 }
 
 } // namespace vuk

@@ -22,9 +22,6 @@ enum class SizeMark
 };
 QString sizeCaption(int width, int height, SizeMark mark);
 
-// The status text at the end of an import or an open: "20枚の画像取り込み終了".
-QString importDoneText(int count);
-
 // What the ten cells show and how the scroll bar moves through the album: the band shift
 // of the import, `Scr_Change` and `RedrawCells`, which draws the cells from the sheet `SPic`
 // and the record. Keeps, for every cell, the album image it
@@ -68,5 +65,8 @@ private:
     const ThumbnailSheet &m_sheet;
     std::array<int16_t, 10> m_cellImage;
 };
+
+// The status text at the end of an import or an open: "20枚の画像取り込み終了".
+QString importDoneText(int count);
 
 } // namespace vuk

@@ -21,7 +21,7 @@ private slots:
 };
 
 // あ is 82 A0 in code page 932: a folder named so, recorded as "あ", opens by those bytes;
-// a name that exists in UTF-8, or nowhere, keeps its UTF-8 form.
+// a name that names no entry, or a path that is not absolute, gives nothing.
 void TestRecordedPath::eachComponentInTheFormOnDisk()
 {
     QTemporaryDir dir;
@@ -32,11 +32,12 @@ void TestRecordedPath::eachComponentInTheFormOnDisk()
     QVERIFY(fd >= 0);
     ::close(fd);
 
-    QCOMPARE(nativeRecordedPath(dir.path() + QStringLiteral("/あ/写真.bmp")),
+    QCOMPARE(recordedPathBytes(dir.path() + QStringLiteral("/あ/写真.bmp")),
              root + "/\x82\xa0/\xe5\x86\x99\xe7\x9c\x9f.bmp");
-    QCOMPARE(nativeRecordedPath(dir.path() + QStringLiteral("/い/x.bmp")), root + "/い/x.bmp");
-    QCOMPARE(nativeRecordedPath(QStringLiteral("//img1.bmp")), QByteArray("//img1.bmp"));
-    QCOMPARE(nativeRecordedPath(QStringLiteral("C:\\p\\a.bmp")), QByteArray("C:\\p\\a.bmp"));
+    QCOMPARE(recordedPathBytes(dir.path() + QStringLiteral("/い")), root + "/い");
+    QCOMPARE(recordedPathBytes(dir.path() + QStringLiteral("/い/x.bmp")), std::nullopt);
+    QCOMPARE(recordedPathBytes(QStringLiteral("//tmp")), QByteArray("//tmp"));
+    QCOMPARE(recordedPathBytes(QStringLiteral("C:\\p\\a.bmp")), std::nullopt);
     ::unlink((root + "/\x82\xa0/写真.bmp").constData());
     ::rmdir((root + "/\x82\xa0").constData());
 }
