@@ -15,6 +15,9 @@ namespace {
 
 const QSize Thumbnail(80, 80);
 const QSize Whole(MaxPixelExtent, MaxPixelExtent);
+// Within what a whole decode may hold (LoadLimits::DefaultMaxDecodedBytes at 4 bytes a
+// pixel), and small enough for a sanitized run.
+constexpr qint64 MaxComparedPixels = qint64(4) << 20;
 
 LoadLimits streamingOnly()
 {
@@ -43,14 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     requireSound(loadImage(path, Thumbnail, streamingOnly()), Thumbnail);
 
     // Rows read whole and rows streamed are one decoder; at full size the stream reduces
-    // nothing. An RLE image cannot be streamed at all.
-    const ImageLoad whole = loadImage(path, QSize());
-    const ImageLoad streamed = loadImage(path, Whole, streamingOnly());
+    // nothing. Compared only where the whole decode is allowed at all, and on pictures of
+    // a few megapixels: a 1 KB RLE file may claim 100 megapixels, whose full-size copies
+    // would take the fuzzer's every second without telling the two decoders apart better.
     BmpHeader header;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (parseBmpHeader(bytes.left(BmpHeaderMaxBytes), qint64(size), header).isEmpty() &&
-        !header.isRle())
+    if (!parseBmpHeader(bytes.left(BmpHeaderMaxBytes), qint64(size), header).isEmpty() ||
+        qint64(header.width) * header.height > MaxComparedPixels)
+        return 0;
+    const ImageLoad whole = loadImage(path, QSize());
+    const ImageLoad streamed = loadImage(path, Whole, streamingOnly());
+    if (!header.isRle())
         fuzz::require(streamed.ok() == whole.ok(), "both decodes fail or succeed together");
     if (streamed.ok()) {
         fuzz::require(whole.ok(), "what streams also decodes whole");
