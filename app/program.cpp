@@ -2,6 +2,8 @@
 
 #include "app/okjobs.h"
 #include "files/ui/dialogcontroller.h"
+#include "files/ui/openjob.h"
+#include "files/ui/savejob.h"
 #include "import/ui/importjob.h"
 #include "viewer/picfrm.h"
 #include "window/albumview.h"
@@ -24,7 +26,9 @@ Program::Program()
     m_dialogs = std::make_unique<DialogController>(m_sengen, *m_frm);
     m_frm->setDialogHost(m_dialogs.get());
     m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_pictures);
-    installOkJobs(*m_dialogs, *m_importJob, m_frm.get());
+    m_saveJob = std::make_unique<SaveJob>(m_sengen, m_pictures.SPic);
+    m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_pictures.SPic);
+    installOkJobs(m_sengen, *m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
     QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });
 }

@@ -13,11 +13,13 @@ class CellScrolling;
 class DialogController;
 class ImportJob;
 class MainFrm;
+class OpenJob;
+class SaveJob;
 
 // The program's run-time objects, made and wired as the program runs them: the shared
 // state, the pictures beside the main window, the main window after its start-up, the album
-// view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs,
-// the folder import, and the full-size viewer that a cell opens.
+// view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs
+// (the folder import, the save and the open), and the full-size viewer that a cell opens.
 // main() makes one and runs the event loop; tests and benchmarks make one to drive the
 // whole program. GUI thread only.
 class Program
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<DialogController> m_dialogs;
     std::unique_ptr<ImportJob> m_importJob;
     bool m_viewerOpen = false;
+    std::unique_ptr<SaveJob> m_saveJob;
+    std::unique_ptr<OpenJob> m_openJob;
 };
 
 } // namespace vuk

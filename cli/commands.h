@@ -10,5 +10,6 @@ namespace vuk::cli {
 // 0 success, 1 failure, 2 wrong usage.
 int runDump(const QList<QByteArray> &args);
 int runMake(const QList<QByteArray> &args);
+int runCheck(const QList<QByteArray> &args);
 
 } // namespace vuk::cli

@@ -1,8 +1,8 @@
 #include "cli/commands.h"
 
 // Local
+#include "cli/albumargument.h"
 #include "core/displayname.h"
-#include "files/albumfile.h"
 
 // Qt
 #include <QByteArray>
@@ -65,11 +65,6 @@ QByteArray albumJson(const AlbumRec &album)
     return out;
 }
 
-void printError(const QString &message)
-{
-    std::fputs((QStringLiteral("vukalbum dump: ") + message + u'\n').toUtf8().constData(), stderr);
-}
-
 } // namespace
 
 int runDump(const QList<QByteArray> &args)
@@ -78,17 +73,15 @@ int runDump(const QList<QByteArray> &args)
         std::fputs("usage: vukalbum dump FILE.tp\n", stderr);
         return 2;
     }
-    AlbumRec album;
-    // The message names the file in its form for the terminal and is printed as it is.
-    const QByteArray &path = args.first();
-    if (const QString error = readAlbumFile(path, terminalName(path), album); !error.isEmpty()) {
-        printError(error);
+    const AlbumRead read = readAlbumArgument(args.first(), false, "dump");
+    if (!read.ok()) {
+        sayError("dump", read.error);
         return 1;
     }
-    const QByteArray json = albumJson(album);
+    const QByteArray json = albumJson(read.album);
     if (std::fwrite(json.constData(), 1, size_t(json.size()), stdout) != size_t(json.size()) ||
         std::fflush(stdout) != 0) {
-        printError(QStringLiteral("標準出力に書き込めません。"));
+        sayError("dump", QStringLiteral("標準出力に書き込めません。"));
         return 1;
     }
     return 0;

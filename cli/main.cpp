@@ -11,6 +11,8 @@ const char *const usage =
     "\n"
     "commands:\n"
     "  dump FILE.tp                      print an album record as JSON\n"
+    "  check FILE.tp                     check that an album's record, sheet and images\n"
+    "                                    belong together: one line per problem\n"
     "  make [--jobs N] IMAGE_FOLDER ALBUM_FOLDER/NAME\n"
     "                                    build NAME.tp and NAME.bmp from a folder\n"
     "  --help                            show this text\n";
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
         return vuk::cli::runDump(args);
     if (command == "make")
         return vuk::cli::runMake(args);
+    if (command == "check")
+        return vuk::cli::runCheck(args);
     std::fputs(usage, stderr);
     return 2;
 }

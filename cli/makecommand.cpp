@@ -4,14 +4,13 @@
 #include "cli/progressbar.h"
 #include "core/albumcodec.h"
 #include "core/displayname.h"
+#include "core/joinpath.h"
 #include "core/systemerror.h"
+#include "files/albumwriter.h"
+#include "files/fileops.h"
 #include "files/sheetfile.h"
-#include "files/stagedfiles.h"
 #include "import/albumbuilder.h"
 #include "import/importreasons.h"
-
-// Qt
-#include <QFile>
 
 // std
 #include <cerrno>
@@ -75,11 +74,9 @@ bool parseArgs(const QList<QByteArray> &args, MakeArgs &out)
         return false;
     out.imageFolder = positional[0];
     out.album = positional[1];
-    const qsizetype slash = out.album.lastIndexOf('/');
-    out.albumFolder = slash < 0    ? QByteArray(".")
-                      : slash == 0 ? QByteArray("/")
-                                   : out.album.left(slash);
-    out.albumName = out.album.mid(slash + 1);
+    const NativePathParts album = splitNativePath(out.album);
+    out.albumFolder = album.folder;
+    out.albumName = album.name;
     if (out.albumName.toLower().endsWith(".tp"))
         out.albumName.chop(3);
     return !out.albumName.isEmpty();
@@ -124,19 +121,16 @@ int runMake(const QList<QByteArray> &args)
         std::fputs(makeUsage, stderr);
         return 2;
     }
-    // The album's files are written by names held as text, which give back only UTF-8 bytes;
-    // any other name would be written as another one.
-    const QString albumFolder = QFile::decodeName(make.albumFolder);
-    const QString albumName = QFile::decodeName(make.albumName);
-    if (QFile::encodeName(albumFolder) != make.albumFolder ||
-        QFile::encodeName(albumName) != make.albumName) {
-        say(QStringLiteral("アルバム「%1」を書き込めません。名前が UTF-8 ではありません。")
-                .arg(terminalName(make.album)));
-        return 1;
-    }
+    // The album's folder and name are written by their own bytes; their text is only for
+    // the messages.
+    const AlbumTarget target{make.albumFolder, terminalName(make.albumFolder), make.albumName,
+                             terminalName(make.albumName)};
     // Checked first so that a folder that cannot take the album costs no decoding.
-    if (const QString problem = albumFolderProblem(albumFolder); !problem.isEmpty()) {
-        say(terminalText(problem));
+    QString problem = albumNameProblem(target);
+    if (problem.isEmpty())
+        problem = albumFolderProblem(target.folder, target.folderText);
+    if (!problem.isEmpty()) {
+        say(problem);
         return 1;
     }
     const QByteArray imageFolder = realFolder(make.imageFolder);
@@ -177,14 +171,16 @@ int runMake(const QList<QByteArray> &args)
         say(terminalText(record.error));
         return 1;
     }
-    StagedFiles files(albumFolder);
-    QString error = files.stage(albumName + QStringLiteral(".tp"), record.bytes);
-    if (error.isEmpty())
-        error = files.stage(albumName + QStringLiteral(".bmp"), encodeSheetBmp(sheet.image()));
-    if (error.isEmpty())
-        error = files.commit();
-    if (!error.isEmpty()) {
-        say(terminalText(error));
+    // The writers' lock is taken only now, so that it is held for the writing alone.
+    FileOps ops;
+    AlbumWriter writer(target, ops);
+    WriteStatus written = writer.begin();
+    if (!writer.recovery().summary().isEmpty())
+        say(writer.recovery().summary());
+    if (written.ok())
+        written = writer.commit(record.bytes, encodeSheetBmp(sheet.image()));
+    if (!written.ok()) {
+        say(written.error);
         return 1;
     }
     say(QStringLiteral("%1枚の画像取り込み終了").arg(built.imported));

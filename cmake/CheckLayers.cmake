@@ -1,9 +1,9 @@
 # cmake -DROOT=<project root> -P cmake/CheckLayers.cmake
 #
 # Keeps a lower layer from including a higher one. Every source and header of the library
-# folders, cli/, app/, bench/ and tests/ is read for its `#include "..."` lines; an include
-# that names a project file from a layer that the file's own layer may not use is reported
-# with the file and the include, and the check fails.
+# folders, cli/, app/, bench/, fuzz/ and tests/ is read for its `#include "..."` lines; an
+# include that names a project file from a layer that the file's own layer may not use is
+# reported with the file and the include, and the check fails.
 #
 # A file's layer is the longest folder of the list below that holds it (import/ui before
 # import). tests/X may use what X may use, the tests of those layers and tests/support.
@@ -15,7 +15,7 @@ if(NOT ROOT)
 endif()
 
 set(libraries core imaging import files window import/ui files/ui viewer)
-set(layers ${libraries} app cli bench)
+set(layers ${libraries} app cli bench fuzz)
 
 # What each layer may include, itself among it.
 set(uses_core core)
@@ -29,6 +29,7 @@ set(uses_viewer core imaging viewer)
 set(uses_app ${libraries} app)
 set(uses_cli core imaging import files cli)
 set(uses_bench ${libraries} app bench tests/support)
+set(uses_fuzz core imaging import fuzz tests/support)
 set(uses_tests/support core imaging import files tests/support)
 
 # The layer of `path` (relative to ROOT) into `out`; empty when no layer holds it.

@@ -14,6 +14,9 @@ namespace vuk {
 // The album file <name>.tp: one AlbumRec, no header. 100 names (each a 16-bit LE byte count
 // and the bytes), 100 widths, 100 heights (signed 16-bit LE), 100 paths like the names,
 // then the count. All 100 entries always, used or not: 802 bytes plus the strings' bytes.
+// The longest record: 802 bytes and 200 strings of at most 65,535 bytes each.
+inline constexpr qint64 MaxAlbumRecordBytes = 802 + 200 * qint64(65535);
+
 struct EncodedAlbum
 {
     QByteArray bytes;

@@ -15,4 +15,13 @@ QByteArray joinNativePath(const QString &folder, const QByteArray &nativeName);
 // The same join where the folder too is given by its bytes.
 QByteArray joinNativePath(const QByteArray &folder, const QByteArray &nativeName);
 
+// A path's folder and last name, as bytes: "dir/name" gives "dir" and "name", "name" gives
+// "." and "name", "/name" gives "/" and "name"; a path ending in "/" has an empty name.
+struct NativePathParts
+{
+    QByteArray folder;
+    QByteArray name;
+};
+NativePathParts splitNativePath(const QByteArray &path);
+
 } // namespace vuk

@@ -103,4 +103,11 @@ QString systemErrorReason(int error)
     }
 }
 
+QString writeErrorReason(int error)
+{
+    if (error == EIO)
+        return QStringLiteral("ドライブに書き込めません");
+    return systemErrorReason(error);
+}
+
 } // namespace vuk

@@ -10,4 +10,8 @@ namespace vuk {
 // by its number.
 QString systemErrorReason(int error);
 
+// The same for an error met while writing a file (a write, fsync, close, rename, link or
+// unlink): an input/output error then means that the drive could not be written, not read.
+QString writeErrorReason(int error);
+
 } // namespace vuk

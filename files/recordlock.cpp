@@ -1,9 +1,10 @@
 #include "files/recordlock.h"
 
+#include "core/systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,17 +17,24 @@ RecordLock::~RecordLock()
 
 bool RecordLock::acquire(const QString &path, bool forWriting, bool create)
 {
+    return acquire(QFile::encodeName(path), path, forWriting, create);
+}
+
+bool RecordLock::acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting,
+                         bool create)
+{
     release();
     m_error.clear();
     m_errorNumber = 0;
-    const QByteArray native = QFile::encodeName(path);
+    m_systemError = 0;
     int flags = (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
     if (create)
         flags |= O_CREAT;
-    const int fd = ::open(native.constData(), flags, 0666);
+    const int fd = ::open(nativePath.constData(), flags, 0666);
     if (fd < 0) {
-        m_error = QStringLiteral("%1 を開けません: %2")
-                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_systemError = errno;
+        m_error = QStringLiteral("「%1」を開けません。%2。")
+                      .arg(pathText, systemErrorReason(m_systemError));
         return false;
     }
     struct flock lock = {};
@@ -39,10 +47,11 @@ bool RecordLock::acquire(const QString &path, bool forWriting, bool create)
         ::close(fd);
         if (err == EAGAIN || err == EACCES) {
             m_errorNumber = InUseError;
-            m_error = QStringLiteral("%1 は、ほかの VukImg が使っています").arg(path);
+            m_error = QStringLiteral("「%1」は、ほかの VukImg が使っています。").arg(pathText);
         } else {
-            m_error = QStringLiteral("%1 をロックできません: %2")
-                          .arg(path, QString::fromLocal8Bit(std::strerror(err)));
+            m_systemError = err;
+            m_error = QStringLiteral("「%1」をロックできません。%2。")
+                          .arg(pathText, systemErrorReason(err));
         }
         return false;
     }

@@ -24,16 +24,23 @@ public:
     // when `forWriting`, a read lock otherwise. False with error() and errorNumber() set
     // when the file cannot be opened or another holder has it.
     bool acquire(const QString &path, bool forWriting, bool create = false);
+    // The same for the file whose path is the bytes `nativePath`, named `pathText` in the
+    // message.
+    bool acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting,
+                 bool create = false);
     void release();
 
     int fd() const { return m_fd; }
     QString error() const { return m_error; }
     int errorNumber() const { return m_errorNumber; }
+    // errno of the failed open or lock; 0 when another holder has the file.
+    int systemError() const { return m_systemError; }
 
 private:
     int m_fd = -1;
     QString m_error;
     int m_errorNumber = 0;
+    int m_systemError = 0;
 };
 
 } // namespace vuk

@@ -48,10 +48,13 @@ ImageLoad decodeRle(const QByteArray &file, const BmpHeader &header)
     QImage image(header.size(), QImage::Format_RGB32);
     if (image.isNull())
         return failure(noMemoryReason());
+    // Rows the stream skips whole stay white.
+    image.fill(Qt::white);
     // The header check puts the pixel data inside the file.
     ByteReader input(QByteArrayView(file).sliced(header.pixelOffset));
     const QString broken = readBmpRle(header, input, [&image](int y, const QRgb *pixels) {
-        std::memcpy(image.scanLine(y), pixels, size_t(image.width()) * sizeof(QRgb));
+        if (pixels)
+            std::memcpy(image.scanLine(y), pixels, size_t(image.width()) * sizeof(QRgb));
     });
     if (!broken.isEmpty())
         return failure(broken);

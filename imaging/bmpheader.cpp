@@ -2,6 +2,7 @@
 
 #include "imaging/imagereasons.h"
 
+#include <QByteArrayView>
 #include <QtEndian>
 
 namespace vuk {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int FileHeaderBytes = 14;
 
+// Holds a view, not the QByteArray: with the sanitizers on, g++ 12 takes the array's
+// one-byte empty buffer for its data and warns (-Warray-bounds) on every checked read.
 class Bytes
 {
 public:
@@ -17,20 +20,17 @@ public:
     bool has(qint64 offset, qint64 length) const { return offset + length <= m_data.size(); }
     uint16_t u16(qint64 offset) const
     {
-        return qFromLittleEndian<uint16_t>(m_data.constData() + offset);
+        return qFromLittleEndian<uint16_t>(m_data.data() + offset);
     }
     uint32_t u32(qint64 offset) const
     {
-        return qFromLittleEndian<uint32_t>(m_data.constData() + offset);
+        return qFromLittleEndian<uint32_t>(m_data.data() + offset);
     }
-    int32_t i32(qint64 offset) const
-    {
-        return qFromLittleEndian<int32_t>(m_data.constData() + offset);
-    }
+    int32_t i32(qint64 offset) const { return qFromLittleEndian<int32_t>(m_data.data() + offset); }
     uint8_t u8(qint64 offset) const { return uint8_t(m_data.at(offset)); }
 
 private:
-    const QByteArray &m_data;
+    QByteArrayView m_data;
 };
 
 QString brokenHeader()

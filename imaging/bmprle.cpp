@@ -32,6 +32,7 @@ public:
                 return false;
             m_row[size_t(x + i)] = m_header.palette.at(at);
         }
+        m_written = m_written || count > 0;
         return true;
     }
 
@@ -41,8 +42,10 @@ public:
         for (; m_stored < row; ++m_stored) {
             if (m_stored >= m_header.height)
                 continue;
-            m_sink(int(m_header.height - 1 - m_stored), m_row.data());
-            std::fill(m_row.begin(), m_row.end(), White);
+            m_sink(int(m_header.height - 1 - m_stored), m_written ? m_row.data() : nullptr);
+            if (m_written)
+                std::fill(m_row.begin(), m_row.end(), White);
+            m_written = false;
         }
     }
 
@@ -52,7 +55,8 @@ private:
     const BmpHeader &m_header;
     const BmpRowSink &m_sink;
     std::vector<QRgb> m_row;
-    qint64 m_stored = 0; // the current row, counted from the bottom
+    qint64 m_stored = 0;    // the current row, counted from the bottom
+    bool m_written = false; // the current row holds pixels of the stream
 };
 
 } // namespace

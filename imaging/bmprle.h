@@ -12,7 +12,9 @@ namespace vuk {
 class ByteReader;
 
 // Receives one finished row: `y` counts from the top of the picture, `pixels` holds
-// header.width opaque pixels and is only valid during the call.
+// header.width opaque pixels and is only valid during the call. `pixels` is null for a row
+// that the stream skipped whole, which is white: a small file may skip millions of pixels
+// (its end-of-bitmap mark first), and such rows cost the receiver nothing to copy.
 using BmpRowSink = std::function<void(int y, const QRgb *pixels)>;
 
 // Reads the RLE4 or RLE8 stream of a BMP from `input` (positioned at the pixel data),

@@ -54,8 +54,12 @@ QString streamRle(SafeFile &file, const BmpHeader &header, BoxReducer &reducer)
 {
     const qint64 data = file.size() - header.pixelOffset;
     ByteReader input(file, header.pixelOffset, qsizetype(std::clamp<qint64>(data, 1, ChunkBytes)));
-    const QString broken = readBmpRle(
-        header, input, [&reducer](int y, const QRgb *pixels) { reducer.addRow(y, pixels); });
+    const QString broken = readBmpRle(header, input, [&reducer](int y, const QRgb *pixels) {
+        if (pixels)
+            reducer.addRow(y, pixels);
+        else
+            reducer.addUniformRow(y, qRgb(255, 255, 255));
+    });
     return !broken.isEmpty() && input.failed() ? file.error() : broken;
 }
 

@@ -14,13 +14,18 @@ BoxReducer::BoxReducer(int width, int height, int factor)
     m_image.fill(Qt::white);
 }
 
-void BoxReducer::addRow(int y, const QRgb *pixels)
+void BoxReducer::startRow(int y)
 {
     const int outRow = y / m_factor;
     if (outRow != m_currentRow) {
         flush();
         m_currentRow = outRow;
     }
+}
+
+void BoxReducer::addRow(int y, const QRgb *pixels)
+{
+    startRow(y);
     uint64_t *sum = m_sums.data();
     for (int x = 0; x < m_width; x += m_factor, sum += 3) {
         const int end = std::min(x + m_factor, m_width);
@@ -33,6 +38,19 @@ void BoxReducer::addRow(int y, const QRgb *pixels)
         sum[0] += r;
         sum[1] += g;
         sum[2] += b;
+    }
+    ++m_rowsSummed;
+}
+
+void BoxReducer::addUniformRow(int y, QRgb colour)
+{
+    startRow(y);
+    uint64_t *sum = m_sums.data();
+    for (int x = 0; x < m_width; x += m_factor, sum += 3) {
+        const uint64_t columns = uint64_t(std::min(m_factor, m_width - x));
+        sum[0] += columns * uint64_t(qRed(colour));
+        sum[1] += columns * uint64_t(qGreen(colour));
+        sum[2] += columns * uint64_t(qBlue(colour));
     }
     ++m_rowsSummed;
 }

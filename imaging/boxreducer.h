@@ -18,12 +18,16 @@ public:
 
     // Rows must come in a monotonic order (top-down or bottom-up), each exactly once.
     void addRow(int y, const QRgb *pixels);
+    // A row of `width` pixels of one colour, summed without reading a pixel each.
+    void addUniformRow(int y, QRgb colour);
     // The reduced image, Format_RGB32; null if allocation failed.
     QImage finish();
 
     QSize outputSize() const { return m_image.size(); }
 
 private:
+    // Moves to the output row that source row `y` falls into, flushing the one before.
+    void startRow(int y);
     void flush();
 
     int m_width;

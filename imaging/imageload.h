@@ -55,8 +55,10 @@ struct LoadLimits
     static constexpr qint64 DefaultMaxDecodedBytes = qint64(256) << 20;
     static constexpr qint64 DefaultMaxFileBytes = qint64(256) << 20;
     // Enough for a 36-megapixel progressive photo at 4:4:4, whose coefficients alone take
-    // 216 MB, shown on screen.
-    static constexpr qint64 DefaultMaxMemory = qint64(600) << 20;
+    // 216 MB, shown on screen. libjpeg takes a component's coefficients in one piece, so
+    // this also bounds the largest single allocation of a decode: a crafted grey frame may
+    // not make one of more than 512 MB.
+    static constexpr qint64 DefaultMaxMemory = qint64(512) << 20;
 
     // A BMP whose pixels take more than this at 4 bytes each is not decoded whole: with a
     // box it is streamed and reduced as it is read, without one it is an error.

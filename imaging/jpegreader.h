@@ -53,6 +53,7 @@ public:
     bool isCmyk() const; // CMYK or YCCK, as Adobe writes them
     // What the whole frame's DCT coefficients take when the stream keeps them all until
     // its last scan (progressive, or one scan per component); 0 when it decodes row by row.
+    // Before decode(), which frees the components' descriptions.
     qint64 coefficientBytes() const;
 
     // Chooses the output: the stored size divided by `denominator` (1, 2, 4 or 8), rounded
@@ -61,7 +62,8 @@ public:
     // pixels, CMYK as its four stored (inverted) inks.
     bool setScale(int denominator, bool fast);
     QSize outputSize() const;
-    // After setScale(): the most libjpeg allocates for this reader from its start to the
+    // After setScale() and before decode() (libjpeg frees the frame's description when the
+    // decode ends): the most libjpeg allocates for this reader from its start to the
     // end of the decode at that scale: the header's tables and the file's chunk, the
     // whole-image coefficients where the stream keeps them, and the row buffers of every
     // component at their scaled widths.

@@ -15,7 +15,8 @@ namespace vuk {
 
 namespace {
 
-// "*" any run of characters, "?" exactly one; both sides are case-folded already.
+// "*" any run of characters, "?" exactly one; both sides are case-folded already. A "*"
+// of the pattern is always the wildcard, also where the name holds a "*" of its own.
 bool wildcardMatch(const QList<uint> &pattern, const QList<uint> &name)
 {
     qsizetype p = 0;
@@ -23,12 +24,12 @@ bool wildcardMatch(const QList<uint> &pattern, const QList<uint> &name)
     qsizetype starP = -1;
     qsizetype starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == uint('?') || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == uint('*')) {
+        if (p < pattern.size() && pattern[p] == uint('*')) {
             starP = p++;
             starN = n;
+        } else if (p < pattern.size() && (pattern[p] == uint('?') || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (starP >= 0) {
             p = starP + 1;
             n = ++starN;

@@ -12,9 +12,11 @@ namespace vuk {
 
 // The decoding pipeline's memory budget grows with the machine: a quarter of the memory
 // available when an import starts, never below what the program has always allowed
-// itself, never above what one decode may plan for.
+// itself, never above 600 MB. Its top is above what one decode may plan for
+// (LoadLimits::DefaultMaxMemory), so the largest decode still fits it.
 inline constexpr qint64 MinMemoryBudget = qint64(150) << 20;
-inline constexpr qint64 MaxMemoryBudget = LoadLimits::DefaultMaxMemory;
+inline constexpr qint64 MaxMemoryBudget = qint64(600) << 20;
+static_assert(MaxMemoryBudget >= LoadLimits::DefaultMaxMemory);
 
 // A quarter of `available` bytes (< 0: unknown), within those bounds.
 qint64 memoryBudgetFor(qint64 available);

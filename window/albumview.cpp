@@ -83,19 +83,34 @@ void AlbumView::RedrawCells()
     for (s.CellIdx = 0; s.CellIdx <= 9; ++s.CellIdx) {
         const int n = s.CellIdx;
         const int i = s.TopRow * 5 + n;
-        if (s.Album.ImgCount >= i + 1 && s.AlbumShown != 0) {
-            const int column = n < 5 ? n : n - 5;
-            const int row = n < 5 ? s.TopRow : s.TopRow + 1;
-            m_frm.showCell(
-                n, m_sheet.block(column, row), s.Album.FileName[i],
-                sizeCaption(s.Album.ImgSize[i][0], s.Album.ImgSize[i][1], SizeMark::LetterX));
-            m_frm.redrawCell(n);
-            m_cellImage[n] = static_cast<int16_t>(i);
-        } else {
-            m_frm.setCellVisible(n, false);
-            m_cellImage[n] = NoImage;
-        }
+        drawCell(n, i, n < 5 ? s.TopRow : s.TopRow + 1,
+                 s.Album.ImgCount >= i + 1 && s.AlbumShown != 0);
     }
+}
+
+void AlbumView::showOpenedAlbum()
+{
+    for (int k = 0; k <= 9; ++k)
+        drawCell(k, k, k < 5 ? 0 : 1, k < m_sengen.Album.ImgCount);
+}
+
+void AlbumView::drawCell(int n, int i, int row, bool shown)
+{
+    if (!shown) {
+        m_frm.setCellVisible(n, false);
+        m_cellImage[n] = NoImage;
+        return;
+    }
+    const AlbumRec &album = m_sengen.Album;
+    m_frm.showCell(n, m_sheet.block(n < 5 ? n : n - 5, row), album.FileName[i],
+                   sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
+    m_frm.redrawCell(n);
+    m_cellImage[n] = static_cast<int16_t>(i);
+}
+
+QString importDoneText(int count)
+{
+    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
 }
 
 } // namespace vuk

@@ -51,6 +51,10 @@ public:
     void Scr_Change();
     // Redraws all ten cells for `TopRow` from the sheet and the record.
     void RedrawCells();
+    // The cells of an album just opened: cell k shows album image k, for k below
+    // `ImgCount`, with " x" size captions, and the other cells are hidden, whatever
+    // `TopRow` and `AlbumShown` are.
+    void showOpenedAlbum();
 
     // The album image that cell n shows, or NoImage.
     int16_t albumIndexOfCell(int n) const { return m_cellImage.at(n); }
@@ -61,10 +65,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Cell n shows album image i, from the sheet's block in the cell's column and in sheet
+    // row `row`; it is hidden when `shown` is false.
+    void drawCell(int n, int i, int row, bool shown);
+
     Sengen &m_sengen;
     MainFrm &m_frm;
     const ThumbnailSheet &m_sheet;
     std::array<int16_t, 10> m_cellImage;
 };
+
+// The status text at the end of an import or an open: "20枚の画像取り込み終了".
+QString importDoneText(int count);
 
 } // namespace vuk

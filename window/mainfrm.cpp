@@ -522,6 +522,7 @@ void MainFrm::mnuNew_Click()
         return;
     ClearAlbum(m_sengen, *this, m_sheet);
     m_sengen.AlbumShown = 0;
+    m_sengen.openedRecordPath.clear();
 }
 
 void MainFrm::mnuOpn_Click()

@@ -29,6 +29,10 @@ public:
     void applyDialogMode(int16_t mode) override;
 
     void setJob(int mode, OkCommand::Job job) { m_okCommand.setJob(mode, std::move(job)); }
+    void setCheck(int mode, OkCommand::Check check)
+    {
+        m_okCommand.setCheck(mode, std::move(check));
+    }
     void setErrorHandler(OkCommand::ErrorHandler handler)
     {
         m_okCommand.setErrorHandler(std::move(handler));

@@ -9,9 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-// System
-#include <optional>
-
 namespace vuk {
 
 namespace {
@@ -76,6 +73,11 @@ void OkCommand::setJob(int mode, Job job)
     m_jobs.insert(mode, std::move(job));
 }
 
+void OkCommand::setCheck(int mode, Check check)
+{
+    m_checks.insert(mode, std::move(check));
+}
+
 void OkCommand::setErrorHandler(ErrorHandler handler)
 {
     m_errorHandler = std::move(handler);
@@ -83,21 +85,24 @@ void OkCommand::setErrorHandler(ErrorHandler handler)
 
 void OkCommand::run(DiaLog &dialog)
 {
-    // A double-click in the file list can arrive while the job yields.
+    // A double-click in the file list can arrive while the job yields or a check asks.
     if (m_running)
         return;
     const Flag running(m_running);
+    const int mode = m_sengen.DlgMode;
     QPointer<DiaLog> guard(&dialog);
+    if (const Check check = m_checks.value(mode); check && !check(dialog))
+        return;
+    if (!guard)
+        return;
     {
-        std::optional<JobRunning> refused;
+        const JobRunning refused(m_mainFrm);
         const BusyPointer busy(m_mainFrm);
         dialog.hide();
         QCoreApplication::processEvents();
-        refused.emplace(m_mainFrm);
         try {
-            // DlgMode is read after the yield: a command chosen there changes the job.
             // Exit chosen at the yield ends the program before any job starts.
-            const Job job = m_jobs.value(m_sengen.DlgMode);
+            const Job job = m_jobs.value(mode);
             if (job && guard && !m_mainFrm.exitRequested())
                 job(*guard);
         } catch (const OkError &error) {

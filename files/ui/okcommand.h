@@ -12,10 +12,13 @@ namespace vuk {
 class DiaLog;
 class MainFrm;
 
-// The frame of the dialog's OK command `com_OK_Click`: the prologue (busy pointer on the
-// main window, dialog hidden, one yield), the job registered for `DlgMode`, and the
-// epilogue (pointer back, dialog unloaded). The main window's dialog commands are refused
-// while a job runs. The pointer and the refusal are undone however the job ends.
+// The frame of the dialog's OK command `com_OK_Click`: the check of the mode, if it has one,
+// with the dialog still shown; the prologue (busy pointer on the main window, dialog
+// hidden, one yield); the job registered for the mode; and the epilogue (pointer back,
+// dialog unloaded). The mode is the one `DlgMode` holds when OK is pressed. The main
+// window's dialog commands are refused from the prologue on, its yield included, so a
+// command chosen there neither runs nor changes the job. The pointer and the refusal are
+// undone however the job ends.
 class OkCommand
 {
 public:
@@ -23,11 +26,15 @@ public:
     // event loop; it reports a failure by throwing OkError.
     using Job = std::function<void(DiaLog &)>;
     using ErrorHandler = std::function<void(DiaLog &, const OkError &)>;
+    // Runs before the prologue with the dialog shown, and may ask the user; false keeps
+    // the dialog as it is and runs nothing more.
+    using Check = std::function<bool(DiaLog &)>;
 
     OkCommand(Sengen &sengen, MainFrm &mainFrm);
 
     // Mode 1 import, 2 save, 3 open; a mode without a job goes straight to the epilogue.
     void setJob(int mode, Job job);
+    void setCheck(int mode, Check check);
     // Called when a job throws OkError, before the epilogue; by default a message box.
     void setErrorHandler(ErrorHandler handler);
 
@@ -38,6 +45,7 @@ private:
     Sengen &m_sengen;
     MainFrm &m_mainFrm;
     QMap<int, Job> m_jobs;
+    QMap<int, Check> m_checks;
     ErrorHandler m_errorHandler;
     bool m_running = false;
 };

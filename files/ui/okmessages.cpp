@@ -37,12 +37,34 @@ void showUnnamable(QWidget *parent, const QString &message, const QStringList &n
     box.exec();
 }
 
+void showFailure(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool askReplaceForeign(QWidget *parent, const QStringList &names)
+{
+    const QString listed =
+        QStringLiteral("「") + names.join(QStringLiteral("」と「")) + QStringLiteral("」");
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                    QStringLiteral("%1は既にあり、アルバムのファイルではありません。置き換え"
+                                   "ますか？")
+                        .arg(listed),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void showOkError(QWidget *parent, const OkError &error)
 {
     if (error.number() == RecordLock::InUseError)
         showFileInUse(parent);
-    else
+    else if (error.kind() == OkError::Kind::InvalidFile)
         askInvalidFile(parent, error.subject(), error.message());
+    else
+        showFailure(parent, error.message());
 }
 
 } // namespace vuk

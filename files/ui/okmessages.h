@@ -22,7 +22,15 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
 // The import's note about what it cannot record: `message` above the list `names`.
 void showUnnamable(QWidget *parent, const QString &message, const QStringList &names);
 
-// Shows the message that `error` calls for.
+// A failure that its message says all of, OK only.
+void showFailure(QWidget *parent, const QString &message);
+
+// Asks whether to replace the files `names`, which are not album files; Yes and No, No by
+// default. True for Yes.
+bool askReplaceForeign(QWidget *parent, const QStringList &names);
+
+// Shows the message that `error` calls for: "ｴﾗｰNo55" for a file in use, the invalid-file
+// message for a file that is no album file, the failure's own message otherwise.
 void showOkError(QWidget *parent, const OkError &error);
 
 } // namespace vuk

@@ -48,11 +48,6 @@ QString importProgressText(int i, int n)
     return QStringLiteral("( %1/%2取り込み済)").arg(i).arg(n);
 }
 
-QString importDoneText(int count)
-{
-    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
-}
-
 ImportJob::ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures)
     : m_sengen(sengen), m_frm(frm), m_view(view), m_pictures(pictures),
       m_badFile([](const QString &, const QString &) { return BadFileChoice::Skip; })

@@ -71,7 +71,5 @@ private:
 
 // The progress text shown before image i of n: "( 3/20取り込み済)".
 QString importProgressText(int i, int n);
-// The text at the end of an import or an open: "20枚の画像取り込み終了".
-QString importDoneText(int count);
 
 } // namespace vuk

@@ -4,9 +4,10 @@
 #include "files/ui/dialog.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/okerror.h"
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/app/programdriver.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/rawnames.h"
+#include "tests/support/recordfixtures.h"
 #include "window/mainfrm.h"
 
 #include <QAbstractButton>
@@ -22,54 +23,9 @@
 #include <memory>
 
 using namespace vuk;
+using namespace vuk::test;
 
 namespace {
-
-// What a message box showed before the test answered it.
-struct SeenBox
-{
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Answers every message box that comes up with `button`, noting what it showed.
-class BoxAnswerer : public QObject
-{
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton button) : m_button(button)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.append({box->windowTitle(), box->text(), box->standardButtons(), box->icon()});
-            box->button(m_button)->click();
-        });
-        m_timer.start(10);
-    }
-
-    QList<SeenBox> seen;
-
-private:
-    QMessageBox::StandardButton m_button;
-    QTimer m_timer;
-};
-
-// The program as its entry wires it, started in a folder of its own.
-struct StartedProgram
-{
-    explicit StartedProgram(const QString &startFolder)
-        : previousFolder(QDir::currentPath()), entered(QDir::setCurrent(startFolder))
-    {
-    }
-    ~StartedProgram() { QDir::setCurrent(previousFolder); }
-
-    QString previousFolder;
-    bool entered;
-    Program program;
-};
 
 void writeImages(const QString &dir, int count, int broken)
 {
@@ -144,17 +100,12 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
 {
     QTemporaryDir tmp;
     const QString album = tmp.filePath(QStringLiteral("trip.tp"));
+    QVERIFY(test::writeBytes(album, test::oneImageRecord()));
     RecordLock other;
-    QVERIFY(other.acquire(album, true, true));
+    QVERIFY(other.acquire(album, true));
 
     StartedProgram started(tmp.path());
     Program &p = started.program;
-    // A job that, like a save, takes the record file's lock first.
-    p.dialogs().setJob(2, [&album](DiaLog &) {
-        RecordLock lock;
-        if (!lock.acquire(album, true, true))
-            throw OkError(album, lock.error(), lock.errorNumber());
-    });
     p.mainFrm().menuAction("mnuSave")->trigger();
     DiaLog *dialog = p.dialogs().dialog();
     QVERIFY(dialog);
@@ -176,6 +127,7 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     p.mainFrm().menuAction("mnuSave")->trigger();
     QVERIFY(p.dialogs().dialog());
     QVERIFY(p.dialogs().dialog()->isVisible());
+    QCOMPARE(QFileInfo(album).size(), test::oneImageRecord().size());
 }
 
 void TestOkMessages::importFromAFolderNotNamedInUtf8_data()

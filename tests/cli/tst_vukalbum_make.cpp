@@ -1,5 +1,6 @@
 // Local
 #include "files/albumfile.h"
+#include "files/recordlock.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/support/importfixtures.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 // System
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,20 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names a folder holds, by their bytes, sorted.
+QList<QByteArray> rawNames(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Creates an empty file by the raw bytes of its path.
@@ -59,6 +75,7 @@ private slots:
     void failureWritesNothing_data();
     void failureWritesNothing();
     void replacesAnExistingAlbumWhole();
+    void refusesAnAlbumInUseOrUnwritable();
     void workerCountDoesNotChangeTheAlbum();
     void recordsTheFoldersRealPath_data();
     void recordsTheFoldersRealPath();
@@ -270,6 +287,52 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
 }
 
+// Another holder of the record, or a folder without write permission: a message, exit
+// status 1, and the album as it was.
+void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
+{
+    const QString tp = albums() + QStringLiteral("/a.tp");
+    QVERIFY(test::writeBytes(tp, "old"));
+    {
+        RecordLock other;
+        QVERIFY(other.acquire(tp, false));
+        const Run run = make({images(), albums() + QStringLiteral("/a")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
+                 qPrintable(run.errors));
+        QCOMPARE(readAll(tp), QByteArray("old"));
+    }
+
+    // Root writes into any folder: the program runs as nobody then, or the test would test
+    // nothing.
+    QStringList command{m_vukalbum};
+    if (::geteuid() == 0) {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv(1) to drop privileges");
+        command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                              QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                              m_vukalbum};
+        QVERIFY(QFile::setPermissions(m_dir->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther));
+    } else {
+        QVERIFY(QFile::setPermissions(albums(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    QProcess process;
+    process.start(command.takeFirst(),
+                  command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
+    QVERIFY(process.waitForFinished(60000));
+    QFile::setPermissions(albums(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("アルバムのフォルダ「%1」に書き込めません。権限がありません。\n")
+                 .arg(albums()));
+    QCOMPARE(readAll(tp), QByteArray("old"));
+    QCOMPARE(albumFolderEntries(), QStringList{QStringLiteral("a.tp")});
+}
+
 void TestVukalbumMake::workerCountDoesNotChangeTheAlbum()
 {
     QCOMPARE(test::writeNumberedImages(images(), QStringLiteral("more%1.bmp"), 40, {90, 30}).size(),
@@ -346,12 +409,18 @@ void TestVukalbumMake::takesArgumentsAsBytes()
     QVERIFY2(run.errors.contains(QStringLiteral("「inv\\xff」を開けません。見つかりません。")),
              qPrintable(run.errors));
 
-    // An album name that its writer cannot give back is refused, not written as another.
+    // The album's own folder and name are written as their bytes, exactly.
+    QCOMPARE(::mkdir((sandbox() + "/out\xfe").constData(), 0755), 0);
     run = shell(
-        make.arg(QStringLiteral("images"), test::shellBytes(QByteArray("albums/al\xff") + "bum")));
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("「albums/al\\xffbum」")), qPrintable(run.errors));
-    QCOMPARE(albumFolderEntries(), QStringList());
+        make.arg(QStringLiteral("images"), test::shellBytes(QByteArray("out\xfe/al\xff") + "bum")));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(
+        rawNames(sandbox() + "/out\xfe"),
+        (QList<QByteArray>{QByteArray("al\xff") + "bum.bmp", QByteArray("al\xff") + "bum.tp"}));
+    AlbumRec album;
+    QCOMPARE(readAlbumFile(sandbox() + "/out\xfe/al\xff" + "bum.tp", QStringLiteral("al"), album),
+             QString());
+    QCOMPARE(album.ImgCount, 6);
 }
 
 // Named in code page 932 bytes (82 A0 is あ), as from a Windows archive: read by its bytes,

@@ -31,6 +31,7 @@ private slots:
     void everyFileErrorHasItsOwnReason_data();
     void everyFileErrorHasItsOwnReason();
     void otherNumbersAreNamedByNumber();
+    void aFailedWriteIsNoFailedRead();
 };
 
 // What open, read, write, fsync, close, rename, link, unlink, rmdir, mkdir, opendir,
@@ -68,6 +69,14 @@ void TestSystemError::otherNumbersAreNamedByNumber()
     // No number at all falls through to English.
     for (int error = 0; error < 4096; ++error)
         QVERIFY2(!hasLatinLetter(systemErrorReason(error)), qPrintable(systemErrorReason(error)));
+}
+
+// An input/output error met while writing says that the drive could not be written.
+void TestSystemError::aFailedWriteIsNoFailedRead()
+{
+    QCOMPARE(writeErrorReason(EIO), QStringLiteral("ドライブに書き込めません"));
+    QCOMPARE(writeErrorReason(ENOSPC), systemErrorReason(ENOSPC));
+    QCOMPARE(writeErrorReason(EACCES), systemErrorReason(EACCES));
 }
 
 QTEST_GUILESS_MAIN(TestSystemError)

@@ -49,6 +49,7 @@ private slots:
     void ownFixturesRoundTrip();
     void alphaFlattenedOntoWhite();
     void rleRunsLiteralsAndSkips();
+    void rleRowsSkippedWhole();
     void rleStreamedRowByRow();
 
 private:
@@ -309,6 +310,28 @@ void TestBmp::rleRunsLiteralsAndSkips()
         for (int x = 0; x < 4; ++x) {
             QCOMPARE(load.image.pixel(x, 0), top.at(x));
             QCOMPARE(load.image.pixel(x, 1), bottom.at(x));
+        }
+    }
+}
+
+// Rows that the stream never writes (passed by a skip up, or by the end mark) are white,
+// read whole and streamed alike.
+void TestBmp::rleRowsSkippedWhole()
+{
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+    // Bottom row: two reds, end of line. A skip two rows up leaves rows 1 and 2 (from the
+    // bottom) untouched; row 3: one black; the end mark.
+    const QByteArray stream("\x02\x01\x00\x00\x00\x02\x00\x02\x01\x00\x00\x01", 12);
+    const QByteArray path = local(write("s.bmp", rle8Bmp(3, 4, {black, red}, stream)));
+    const QList<QList<QRgb>> rows = {
+        {black, white, white}, {white, white, white}, {white, white, white}, {red, red, white}};
+    for (const bool streamed : {false, true}) {
+        const ImageLoad load =
+            streamed ? loadImage(path, Whole, streamingOnly()) : loadImage(path, QSize());
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(load.image.pixel(x, y), rows.at(y).at(x));
         }
     }
 }

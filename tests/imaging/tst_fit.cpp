@@ -16,6 +16,7 @@ private slots:
     void alphaBecomesWhite();
     void boxReducerEdgesAndOrder_data();
     void boxReducerEdgesAndOrder();
+    void boxReducerUniformRows();
 };
 
 void TestFit::fitSize_data()
@@ -108,6 +109,25 @@ void TestFit::boxReducerEdgesAndOrder()
         for (int x = 0; x < 3; ++x)
             QCOMPARE(out.pixel(x, y), qRgb(expected[y][x], 0, 255 - expected[y][x]));
     }
+}
+
+// A row of one colour, summed without its pixels, reduces exactly as the same row given
+// pixel by pixel, the narrower last column included.
+void TestFit::boxReducerUniformRows()
+{
+    const QRgb colours[3] = {qRgb(255, 255, 255), qRgb(10, 200, 30), qRgb(0, 0, 0)};
+    BoxReducer uniform(5, 5, 2), pixels(5, 5, 2);
+    for (int y = 0; y < 5; ++y) {
+        const QRgb colour = colours[y % 3];
+        QRgb row[5];
+        std::fill(std::begin(row), std::end(row), y == 2 ? qRgb(90, 90, 90) : colour);
+        pixels.addRow(y, row);
+        if (y == 2)
+            uniform.addRow(y, row);
+        else
+            uniform.addUniformRow(y, colour);
+    }
+    QCOMPARE(uniform.finish(), pixels.finish());
 }
 
 QTEST_GUILESS_MAIN(TestFit)

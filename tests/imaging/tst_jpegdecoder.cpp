@@ -652,6 +652,11 @@ void TestJpegDecoder::unreadable_data()
         << withFrameSize(baseline, 30000, 30000) << ThumbBox << cut;
     QTest::newRow("30000 x 30000 progressive claimed, scaled")
         << withFrameSize(progressive, 30000, 30000) << ThumbBox << tooLarge;
+    // One grey component of 20496 x 15105: 620 MB of coefficients in a single allocation.
+    const QByteArray greyProgressive =
+        encodeJpeg(quadrants(QSize(64, 48)), {TJSAMP_GRAY, 95, true});
+    QTest::newRow("20496 x 15105 grey progressive claimed, scaled")
+        << withFrameSize(greyProgressive, 20496, 15105) << ThumbBox << tooLarge;
     // Past the limit of 500, refused rather than decoded for minutes.
     const QByteArray manyScans = encodeManyScansJpeg(quadrants(QSize(64, 64)), 505);
     QTest::newRow("505 scans") << manyScans << QSize() << QStringLiteral("スキャンが多すぎ");
@@ -944,14 +949,17 @@ void TestJpegDecoder::libjpegKeepsToItsPlan()
                 JpegReader reader(jpeg);
                 QVERIFY(reader.readHeader());
                 QVERIFY(reader.setScale(denominator, fast));
-                reader.setMemoryLimit(starved ? used - 1 : reader.plannedMemory());
+                // Read before the decode: libjpeg frees the frame's description with it.
+                const qint64 planned = reader.plannedMemory();
+                const qint64 coefficients = reader.coefficientBytes();
+                reader.setMemoryLimit(starved ? used - 1 : planned);
                 QImage image(reader.outputSize(), QImage::Format_RGB32);
                 const bool decoded = reader.decode(image.bits(), image.bytesPerLine());
                 QCOMPARE(decoded, !starved);
                 if (!starved) {
                     used = reader.memoryUsed();
-                    QVERIFY(used <= reader.plannedMemory());
-                    QVERIFY(used >= reader.coefficientBytes());
+                    QVERIFY(used <= planned);
+                    QVERIFY(used >= coefficients);
                 } else {
                     QCOMPARE(reader.failure(), JpegReader::Failure::NoMemory);
                 }

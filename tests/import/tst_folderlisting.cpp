@@ -52,6 +52,8 @@ private slots:
 
     void matching_data();
     void matching();
+    void wildcardsInNames_data();
+    void wildcardsInNames();
     void naturalOrderOfListing();
     void nativeNames();
     void folderGivenByItsBytes();
@@ -115,6 +117,31 @@ void TestFolderListing::matching()
     QVERIFY(listing.unnamable.isEmpty());
     for (const FolderEntry &entry : listing.entries)
         QCOMPARE(entry.nativeName, QFile::encodeName(entry.name));
+}
+
+// Names may hold "*" and "?" themselves; a pattern's "*" still matches any run of them.
+void TestFolderListing::wildcardsInNames_data()
+{
+    QTest::addColumn<QString>("patterns");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("star before a star") << "*.jpg" << QStringList{"*1.jpg", "a*b.jpg"};
+    QTest::newRow("star after a letter") << "a*" << QStringList{"a*b.jpg"};
+    QTest::newRow("star alone") << "*" << QStringList{"*1.jpg", "?.bmp", "a*b.jpg"};
+    QTest::newRow("question mark") << "?.bmp" << QStringList{"?.bmp"};
+}
+
+void TestFolderListing::wildcardsInNames()
+{
+    QFETCH(QString, patterns);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("wild")));
+    for (const char *name : {"*1.jpg", "?.bmp", "a*b.jpg"})
+        QVERIFY(touch(path(QStringLiteral("wild/") + QLatin1String(name))));
+    const FolderListing listing = listFolder(path(QStringLiteral("wild")), patterns);
+    QVERIFY2(listing.ok(), qPrintable(listing.error));
+    QCOMPARE(names(listing), expected);
 }
 
 void TestFolderListing::naturalOrderOfListing()

@@ -46,7 +46,8 @@ private slots:
     void commandsRefusedAndPointerBusyDuringJob();
     void failedJobRestoresEverything();
     void modeWithoutJobGoesToEpilogue();
-    void commandAtThePrologueYieldChoosesTheJob();
+    void commandAtThePrologueYieldIsRefused();
+    void checkRunsFirstWithTheDialogShown();
 
 private:
     void record(int mode);
@@ -225,19 +226,54 @@ void TestOkCommand::modeWithoutJobGoesToEpilogue()
     QVERIFY(!m_box->mainFrm().jobRunning());
 }
 
-// The commands are refused only once the job starts: one chosen at the prologue's yield
-// sets DlgMode, and OK runs that mode's job on the hidden dialog.
-void TestOkCommand::commandAtThePrologueYieldChoosesTheJob()
+// From the prologue on the commands are refused: one chosen at the prologue's yield neither
+// opens the dialog nor changes the job, which is the one OK was pressed for.
+void TestOkCommand::commandAtThePrologueYieldIsRefused()
 {
     DiaLog *dialog = m_box->command("mnuDirSel");
     QVERIFY(dialog);
-    QVERIFY(enterFolder(dialog, m_box->path("albums")));
-    QTimer::singleShot(0, &m_box->mainFrm(), [this] { m_box->command("mnuSave"); });
+    QVERIFY(enterFolder(dialog, m_box->path("images")));
+    int16_t modeAtTheYield = 0;
+    QTimer::singleShot(0, &m_box->mainFrm(), [this, &modeAtTheYield] {
+        m_box->command("mnuSave");
+        modeAtTheYield = m_box->sengen().DlgMode;
+    });
+    QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+    QCOMPARE(modeAtTheYield, int16_t(1));
+    QCOMPARE(m_view.runs, 1);
+    QCOMPARE(m_view.mode, 1);
+    QCOMPARE(m_view.entries, (QStringList{"2.jpg", "10.jpg"}));
+    QVERIFY(!m_box->dialog());
+}
+
+// A mode's check runs before the prologue, with the dialog shown; when it says no, nothing
+// else runs and the dialog stays as it was, for the user to try again.
+void TestOkCommand::checkRunsFirstWithTheDialogShown()
+{
+    bool answer = false;
+    bool shownDuringCheck = false;
+    Qt::CursorShape pointerDuringCheck = Qt::WaitCursor;
+    m_box->controller().setCheck(2, [&](DiaLog &dialog) {
+        shownDuringCheck = dialog.isVisible();
+        pointerDuringCheck = m_box->mainFrm().cursor().shape();
+        return answer;
+    });
+    DiaLog *dialog = m_box->command("mnuSave");
+    QVERIFY(dialog);
+    QVERIFY(enterFolder(dialog, m_box->path("empty")));
+    dialog->Text1()->setText(QStringLiteral("trip"));
+    QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+    QVERIFY(shownDuringCheck);
+    QCOMPARE(pointerDuringCheck, Qt::ArrowCursor);
+    QCOMPARE(m_view.runs, 0);
+    QCOMPARE(m_box->dialog(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->Text1()->text(), QStringLiteral("trip"));
+
+    answer = true;
     QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
     QCOMPARE(m_view.runs, 1);
-    QCOMPARE(m_view.mode, 2);
-    QCOMPARE(m_view.entries, QStringList{"one.bmp"});
-    QVERIFY(!m_view.dialogVisible);
+    QCOMPARE(m_view.name, QStringLiteral("trip"));
     QVERIFY(!m_box->dialog());
 }
 

@@ -450,6 +450,12 @@ void TestWindowImport::exitAtAYieldStopsTheImport()
     QVERIFY(p.frm->exitRequested());
     QVERIFY(p.sengen.Album.ImgCount <= 1);
     QVERIFY(!p.frm->statusText().contains(QStringLiteral("終了")));
+
+    // The exit asked the application to quit, and until its main loop has run, every
+    // event loop of this process returns at once: the later tests' imports would wait for
+    // no decode. Only the application's own loop takes the request back.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()

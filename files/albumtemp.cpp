@@ -1,0 +1,69 @@
+#include "files/albumtemp.h"
+
+// Local
+#include "files/fnv1a.h"
+
+// Qt
+#include <QRandomGenerator>
+
+namespace vuk {
+
+namespace {
+
+constexpr int HexDigits = 8;
+
+QByteArray hex8(uint32_t value)
+{
+    return QByteArray::number(value, 16).rightJustified(HexDigits, '0');
+}
+
+QByteArray ending(AlbumTempKind kind)
+{
+    switch (kind) {
+    case AlbumTempKind::Intent:
+        return ".intent";
+    case AlbumTempKind::Undo:
+        return ".undo";
+    case AlbumTempKind::Data:
+        break;
+    }
+    return ".tmp";
+}
+
+bool isLowerHex(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray albumTempPrefix(const QByteArray &albumName)
+{
+    return ".vuk-" + hex8(fnv1a(albumName)) + '-';
+}
+
+QByteArray albumTempName(const QByteArray &albumName, AlbumTempKind kind)
+{
+    return albumTempPrefix(albumName) + hex8(QRandomGenerator::global()->generate()) + ending(kind);
+}
+
+std::optional<AlbumTempKind> albumTempKind(const QByteArray &fileName, const QByteArray &albumName)
+{
+    const QByteArray prefix = albumTempPrefix(albumName);
+    if (!fileName.startsWith(prefix))
+        return std::nullopt;
+    const QByteArray rest = fileName.mid(prefix.size());
+    if (!isLowerHex(rest.left(HexDigits)) || rest.size() < HexDigits)
+        return std::nullopt;
+    const QByteArray tail = rest.mid(HexDigits);
+    for (const AlbumTempKind kind :
+         {AlbumTempKind::Data, AlbumTempKind::Intent, AlbumTempKind::Undo})
+        if (tail == ending(kind))
+            return kind;
+    return std::nullopt;
+}
+
+} // namespace vuk

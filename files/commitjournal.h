@@ -1,0 +1,30 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QList>
+
+// Std
+#include <cstdint>
+#include <optional>
+
+namespace vuk {
+
+// One file of a commit of an album pair, all names in the album's folder.
+struct JournalEntry
+{
+    QByteArray target;    // the file replaced: NAME.tp or NAME.bmp
+    QByteArray temporary; // the new file, renamed over the target by the commit
+    uint64_t inode = 0;   // the new file's inode, which stays with it through the rename
+    QByteArray backup;    // the old target kept reachable; empty when there was none
+
+    bool operator==(const JournalEntry &) const = default;
+};
+
+// The content of an intent file: a first line, one line per entry (each name in hex, so
+// that names of any bytes survive), and a last line with a checksum of everything before
+// it. A file cut short by a crash, or changed by hand, does not decode.
+QByteArray encodeJournal(const QList<JournalEntry> &entries);
+std::optional<QList<JournalEntry>> decodeJournal(const QByteArray &bytes);
+
+} // namespace vuk

@@ -1,0 +1,28 @@
+#include "files/ui/dialogtarget.h"
+
+// Local
+#include "files/ui/dialog.h"
+#include "files/ui/dirlist.h"
+#include "files/ui/filelist.h"
+
+// Qt
+#include <QFile>
+#include <QLineEdit>
+
+namespace vuk {
+
+QByteArray dialogFolderBytes(const DiaLog &dialog)
+{
+    return dialog.Dir1()->nativePath();
+}
+
+QByteArray dialogNameBytes(const DiaLog &dialog)
+{
+    const QString name = dialog.Text1()->text();
+    for (const FolderEntry &entry : dialog.File1()->entries())
+        if (entry.name == name)
+            return entry.nativeName;
+    return QFile::encodeName(name);
+}
+
+} // namespace vuk

@@ -1,0 +1,71 @@
+#include "files/ui/openjob.h"
+
+// Local
+#include "core/joinpath.h"
+#include "core/sengen.h"
+#include "files/albumreader.h"
+#include "files/fileops.h"
+#include "files/recordlock.h"
+#include "files/ui/dialog.h"
+#include "files/ui/dialogtarget.h"
+#include "files/ui/dirlist.h"
+#include "files/ui/okerror.h"
+#include "files/ui/okmessages.h"
+#include "imaging/thumbnailsheet.h"
+#include "window/albumview.h"
+#include "window/mainbas.h"
+#include "window/mainfrm.h"
+
+// Qt
+#include <QLineEdit>
+
+namespace vuk {
+
+OpenJob::OpenJob(Sengen &sengen, MainFrm &frm, AlbumView &view, ThumbnailSheet &sheet)
+    : m_sengen(sengen), m_frm(frm), m_view(view), m_sheet(sheet)
+{
+}
+
+bool OpenJob::check(DiaLog &dialog)
+{
+    if (!dialog.Text1()->text().isEmpty())
+        return true;
+    showFailure(&dialog, QStringLiteral("開くアルバムのファイルを選んでください。"));
+    return false;
+}
+
+void OpenJob::run(DiaLog &dialog)
+{
+    Sengen &s = m_sengen;
+    const QString folder = dialog.Dir1()->path();
+    const QString name = dialog.Text1()->text();
+    const QString recordPath = joinPath(folder, name);
+    const AlbumSource source{dialogFolderBytes(dialog), folder, dialogNameBytes(dialog), name,
+                             recordPath};
+    FileOps ops;
+    const AlbumRead read = readAlbumPair(source, ops);
+    if (!read.ok())
+        throw OkError(read.failedName, read.error, read.inUse ? RecordLock::InUseError : 0);
+
+    s.SheetSaved = 1;
+    s.OpenDir = folder;
+    ClearAlbum(s, m_frm, m_sheet);
+    s.AlbumPath = recordPath;
+    s.Album = read.album;
+    s.CellNo = 0;
+    s.AlbumPath = read.sheetText;
+    m_sheet.setImage(read.sheet);
+    m_frm.applyAlbumLayout();
+    m_view.showOpenedAlbum();
+    m_frm.setStatusText(importDoneText(s.Album.ImgCount));
+    m_frm.repaint();
+    s.ScrollReady = 1;
+    s.AlbumShown = 1;
+    m_frm.setScrollValue(0);
+    // The save writes the count read; the viewer looks beside this record for images that
+    // moved.
+    s.ImgIdx = s.Album.ImgCount;
+    s.openedRecordPath = recordPath;
+}
+
+} // namespace vuk

@@ -1,0 +1,49 @@
+#include "files/ui/savejob.h"
+
+// Local
+#include "files/albumsave.h"
+#include "files/fileops.h"
+#include "files/foreignfiles.h"
+#include "files/recordlock.h"
+#include "files/ui/dialog.h"
+#include "files/ui/dialogtarget.h"
+#include "files/ui/dirlist.h"
+#include "files/ui/okerror.h"
+#include "files/ui/okmessages.h"
+
+// Qt
+#include <QFile>
+#include <QLineEdit>
+
+namespace vuk {
+
+SaveJob::SaveJob(Sengen &sengen, const ThumbnailSheet &sheet) : m_sengen(sengen), m_sheet(sheet) {}
+
+AlbumTarget SaveJob::targetOf(const DiaLog &dialog) const
+{
+    const QString name = dialog.Text1()->text();
+    return {dialogFolderBytes(dialog), dialog.Dir1()->path(), QFile::encodeName(name), name};
+}
+
+bool SaveJob::check(DiaLog &dialog)
+{
+    const AlbumTarget target = targetOf(dialog);
+    if (const QString problem = albumNameProblem(target); !problem.isEmpty()) {
+        showFailure(&dialog, problem);
+        return false;
+    }
+    const QStringList foreign = foreignAlbumFiles(target);
+    return foreign.isEmpty() || askReplaceForeign(&dialog, foreign);
+}
+
+void SaveJob::run(DiaLog &dialog)
+{
+    const AlbumTarget target = targetOf(dialog);
+    FileOps ops;
+    const WriteStatus status = saveAlbum(m_sengen, m_sheet, target, ops);
+    if (!status.ok())
+        throw OkError(target.recordText(), status.error, status.inUse ? RecordLock::InUseError : 0,
+                      OkError::Kind::Failed);
+}
+
+} // namespace vuk

@@ -1,0 +1,143 @@
+#pragma once
+
+// Local
+#include "app/program.h"
+#include "core/sengen.h"
+#include "files/ui/dialog.h"
+#include "files/ui/dialogcontroller.h"
+#include "tests/files/ui/dialogsandbox.h"
+#include "window/mainfrm.h"
+#include "window/thumbbox.h"
+
+// Qt
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vuk::test {
+
+// What a message box showed before the test answered it.
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers every message box that comes up with `button` (its default button where it has
+// none such), noting what it showed.
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton button) : m_button(button)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.append({box->windowTitle(), box->text(), box->informativeText(),
+                         box->standardButtons(),
+                         box->defaultButton() ? box->standardButton(box->defaultButton())
+                                              : QMessageBox::NoButton,
+                         box->icon()});
+            QAbstractButton *answer = box->button(m_button);
+            (answer ? answer : static_cast<QAbstractButton *>(box->defaultButton()))->click();
+        });
+        m_timer.start(10);
+    }
+
+    QList<SeenBox> seen;
+
+private:
+    QMessageBox::StandardButton m_button;
+    QTimer m_timer;
+};
+
+// The program as its entry wires it, started in a folder of its own, driven through its
+// menus and its dialog as a user drives it.
+struct StartedProgram
+{
+    explicit StartedProgram(const QString &startFolder)
+        : previousFolder(QDir::currentPath()), entered(QDir::setCurrent(startFolder))
+    {
+    }
+    ~StartedProgram() { QDir::setCurrent(previousFolder); }
+
+    // The dialog of `menuItem`, moved to `folder`; null when either failed.
+    DiaLog *dialogIn(const char *menuItem, const QString &folder)
+    {
+        program.mainFrm().menuAction(menuItem)->trigger();
+        DiaLog *dialog = program.dialogs().dialog();
+        if (!dialog || (QDir(folder).canonicalPath() != dialog->Dir1()->path() &&
+                        !enterFolder(dialog, QDir(folder).canonicalPath())))
+            return nullptr;
+        return dialog;
+    }
+
+    bool importFolder(const QString &folder)
+    {
+        DiaLog *dialog = dialogIn("mnuDirSel", folder);
+        if (!dialog)
+            return false;
+        QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+        return true;
+    }
+
+    bool save(const QString &folder, const QString &name)
+    {
+        DiaLog *dialog = dialogIn("mnuSave", folder);
+        if (!dialog)
+            return false;
+        dialog->Text1()->setText(name);
+        QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+        return true;
+    }
+
+    // Picks `fileName` in the file list, or types it where the list does not hold it.
+    bool open(const QString &folder, const QString &fileName)
+    {
+        DiaLog *dialog = dialogIn("mnuOpn", folder);
+        if (!dialog)
+            return false;
+        const int row = rowOfFile(dialog->File1(), fileName);
+        if (row >= 0) {
+            clickFile(dialog, row);
+        } else {
+            dialog->Text1()->setText(fileName);
+            dialog->com_OK()->setEnabled(true);
+        }
+        QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
+        return true;
+    }
+
+    Sengen &sengen() { return program.sengen(); }
+    MainFrm &frm() { return program.mainFrm(); }
+
+    QString previousFolder;
+    bool entered;
+    Program program;
+};
+
+// What the ten cells show: for each shown cell its name, size caption and the colour in
+// its picture's middle; "-" for a hidden cell.
+inline QStringList cellsShown(const MainFrm &frm)
+{
+    QStringList cells;
+    for (int n = 0; n < MainFrm::CellCount; ++n) {
+        if (!frm.Pic(n)->isVisible()) {
+            cells.append(QStringLiteral("-"));
+            continue;
+        }
+        cells.append(frm.Lab_Nam(n)->text() + u'|' + frm.Lab_Siz(n)->text() + u'|' +
+                     frm.img(n)->picture().pixelColor(20, 15).name());
+    }
+    return cells;
+}
+
+} // namespace vuk::test

@@ -1,0 +1,198 @@
+// Local
+#include "files/albumfile.h"
+#include "tests/files/faultyops.h"
+#include "tests/files/pairfixtures.h"
+#include "tests/support/importfixtures.h"
+
+// Qt
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// System
+#include <sys/wait.h>
+
+#include <memory>
+
+using namespace vuk;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run vukalbum(const QStringList &args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("VUKALBUM"), args);
+    Run run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestVukalbumCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void soundAlbumHasNoProblem();
+    void namesEachProblem_data();
+    void namesEachProblem();
+    void refusesWrongUsage();
+    void readersFinishAnInterruptedSave_data();
+    void readersFinishAnInterruptedSave();
+
+private:
+    QString albums() const { return m_dir->filePath(QStringLiteral("albums")); }
+    QString images() const { return m_dir->filePath(QStringLiteral("images")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestVukalbumCheck::initTestCase()
+{
+    QVERIFY2(QFile::exists(qEnvironmentVariable("VUKALBUM")), "VUKALBUM names no binary");
+    QVERIFY(!test::oldPair().sheet.isEmpty());
+    QVERIFY(!test::newPair().sheet.isEmpty());
+}
+
+void TestVukalbumCheck::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("images")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("albums")));
+    QCOMPARE(test::writeNumberedImages(images(), QStringLiteral("img%1.bmp"), 3, {50, 40}).size(),
+             3);
+    QCOMPARE(
+        vukalbum({QStringLiteral("make"), images(), albums() + QStringLiteral("/trip")}).exitCode,
+        0);
+}
+
+void TestVukalbumCheck::soundAlbumHasNoProblem()
+{
+    const Run run = vukalbum({QStringLiteral("check"), albums() + QStringLiteral("/trip.tp")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QString());
+}
+
+void TestVukalbumCheck::namesEachProblem_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("lines"); // %A the album folder, %I the image folder
+    QTest::newRow("an image gone")
+        << "rm img2" << QStringList{"2 番目の画像「%I/img2.bmp」を読めません。見つかりません。"};
+    QTest::newRow("an image of another size")
+        << "resize img3"
+        << QStringList{"3 番目の画像「%I/img3.bmp」の大きさ 60 × 40 が、記録の 50 "
+                       "× 40 と違います。"};
+    QTest::newRow("no sheet, an image gone")
+        << "rm sheet, rm img1"
+        << QStringList{"「%A/trip.bmp」を読み込めません。見つかりません。",
+                       "1 番目の画像「%I/img1.bmp」を読めません。見つかりません。"};
+    QTest::newRow("a sheet of another size")
+        << "small sheet"
+        << QStringList{"「%A/trip.bmp」を読み込めません。縮小画像シートの大きさ（400 × 1600）では"
+                       "ありません（50 × 40）。"};
+    QTest::newRow("no album") << "garbage record"
+                              << QStringList{"「%A/trip.tp」を読み込めません。アルバムファイルでは"
+                                             "ありません（記録が途中で終わっています）。"};
+}
+
+// One line for each problem, exit status 1.
+void TestVukalbumCheck::namesEachProblem()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, lines);
+    if (damage.contains(QStringLiteral("rm img2")))
+        QVERIFY(QFile::remove(images() + QStringLiteral("/img2.bmp")));
+    if (damage.contains(QStringLiteral("rm img1")))
+        QVERIFY(QFile::remove(images() + QStringLiteral("/img1.bmp")));
+    if (damage.contains(QStringLiteral("resize img3")))
+        QVERIFY(test::writeFilledImage(images() + QStringLiteral("/img3.bmp"), {60, 40}, Qt::red));
+    if (damage.contains(QStringLiteral("rm sheet")))
+        QVERIFY(QFile::remove(albums() + QStringLiteral("/trip.bmp")));
+    if (damage.contains(QStringLiteral("small sheet")))
+        QVERIFY(QFile::copy(images() + QStringLiteral("/img1.bmp"),
+                            albums() + QStringLiteral("/trip.bmp.new")) &&
+                QFile::remove(albums() + QStringLiteral("/trip.bmp")) &&
+                QFile::rename(albums() + QStringLiteral("/trip.bmp.new"),
+                              albums() + QStringLiteral("/trip.bmp")));
+    if (damage.contains(QStringLiteral("garbage record")))
+        QVERIFY(test::writeBytes(albums() + QStringLiteral("/trip.tp"), "garbage"));
+
+    const Run run = vukalbum({QStringLiteral("check"), albums() + QStringLiteral("/trip.tp")});
+    lines.replaceInStrings(QStringLiteral("%A"), albums());
+    lines.replaceInStrings(QStringLiteral("%I"), images());
+    QCOMPARE(run.out, lines.join(u'\n') + u'\n');
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestVukalbumCheck::refusesWrongUsage()
+{
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("check")},
+          QStringList{QStringLiteral("check"), QStringLiteral("a.tp"), QStringLiteral("b.tp")}}) {
+        const Run run = vukalbum(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("usage: vukalbum check")), qPrintable(run.err));
+    }
+}
+
+void TestVukalbumCheck::readersFinishAnInterruptedSave_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("dump") << "dump";
+    QTest::newRow("check") << "check";
+}
+
+// A save killed between its two renames: the next reader completes it, says so on standard
+// error, and reads the new album; nothing of the killed save is left.
+void TestVukalbumCheck::readersFinishAnInterruptedSave()
+{
+    QFETCH(QString, command);
+    const QByteArray folder = QFile::encodeName(albums());
+    bool between = false;
+    for (int at = 1; at < 100 && !between; ++at) {
+        QVERIFY(test::writePair(folder, test::oldPair()));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            test::FaultyOps ops(at, 0);
+            writeAlbumPair(test::targetIn(folder), test::newPair().record, test::newPair().sheet,
+                           ops);
+            ::_exit(0);
+        }
+        ::waitpid(pid, nullptr, 0);
+        between = test::fileBytes(folder + "/trip.bmp") == test::newPair().sheet &&
+                  test::fileBytes(folder + "/trip.tp") == test::oldPair().record;
+    }
+    QVERIFY(between);
+
+    const Run run = vukalbum({command, albums() + QStringLiteral("/trip.tp")});
+    QVERIFY2(run.err.startsWith(QStringLiteral("vukalbum %1: 途中で止まっていた保存を最後まで済ませ"
+                                               "ました。")
+                                    .arg(command)),
+             qPrintable(run.err));
+    if (command == QStringLiteral("dump"))
+        QVERIFY2(run.out.startsWith(QStringLiteral("{\"count\": 3,")), qPrintable(run.out));
+    QCOMPARE(test::whichPair(folder, "trip"), QStringLiteral("new"));
+    QCOMPARE(test::tempFiles(folder), QList<QByteArray>());
+}
+
+QTEST_GUILESS_MAIN(TestVukalbumCheck)
+#include "tst_vukalbum_check.moc"

@@ -1,0 +1,85 @@
+#pragma once
+
+// Local
+#include "files/fileops.h"
+
+// System
+#include <cerrno>
+#include <unistd.h>
+
+namespace vuk::test {
+
+// File operations that fail, or end the process, at one call: call `at` (counted from 1
+// over every operation) fails with `error` without being done, or, when `error` is 0, the
+// process ends there with exit status KilledStatus, as a kill at that moment would. A
+// failing close still releases the descriptor, as close(2) does. With `refuseLinks`, every
+// link fails with EPERM, as on a file system without hard links.
+class FaultyOps : public FileOps
+{
+public:
+    static constexpr int KilledStatus = 97;
+
+    FaultyOps(int at, int error, bool refuseLinks = false)
+        : m_at(at), m_error(error), m_refuseLinks(refuseLinks)
+    {
+    }
+
+    int calls() const { return m_calls; }
+    bool struck() const { return m_struck; }
+
+    int openAt(int dir, const char *name, int flags, mode_t mode) override
+    {
+        return strike() ? -1 : FileOps::openAt(dir, name, flags, mode);
+    }
+    ssize_t write(int fd, const void *data, size_t size) override
+    {
+        return strike() ? -1 : FileOps::write(fd, data, size);
+    }
+    int fsync(int fd) override { return strike() ? -1 : FileOps::fsync(fd); }
+    int close(int fd) override
+    {
+        if (!strike())
+            return FileOps::close(fd);
+        ::close(fd);
+        errno = m_error;
+        return -1;
+    }
+    int renameAt(int dir, const char *from, const char *to) override
+    {
+        return strike() ? -1 : FileOps::renameAt(dir, from, to);
+    }
+    int linkAt(int dir, const char *from, const char *to) override
+    {
+        if (strike())
+            return -1;
+        if (m_refuseLinks) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileOps::linkAt(dir, from, to);
+    }
+    int unlinkAt(int dir, const char *name) override
+    {
+        return strike() ? -1 : FileOps::unlinkAt(dir, name);
+    }
+
+private:
+    bool strike()
+    {
+        if (++m_calls != m_at)
+            return false;
+        if (m_error == 0)
+            ::_exit(KilledStatus);
+        m_struck = true;
+        errno = m_error;
+        return true;
+    }
+
+    int m_at;
+    int m_error;
+    bool m_refuseLinks;
+    int m_calls = 0;
+    bool m_struck = false;
+};
+
+} // namespace vuk::test

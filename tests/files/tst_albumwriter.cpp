@@ -1,0 +1,373 @@
+// Local
+#include "core/sengen.h"
+#include "files/albumsave.h"
+#include "files/albumtemp.h"
+#include "files/albumwriter.h"
+#include "files/recordlock.h"
+#include "tests/files/faultyops.h"
+#include "tests/files/pairfixtures.h"
+#include "tests/support/recordfixtures.h"
+
+// Qt
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// System
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <memory>
+
+using namespace vuk;
+using namespace vuk::test;
+
+class TestAlbumWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writesTheExactPair_data();
+    void writesTheExactPair();
+    void namesAreTheFileSystemsBytes();
+    void savesIntoAFolderEndingInASlash();
+    void refusesNamesThatCannotNameAnAlbum_data();
+    void refusesNamesThatCannotNameAnAlbum();
+    void recognisesItsTemporaryNames_data();
+    void recognisesItsTemporaryNames();
+    void failureAtAnyStepLeavesTheOldPair_data();
+    void failureAtAnyStepLeavesTheOldPair();
+    void anotherHolderIsRefused();
+    void folderWithoutWritePermission();
+    void secondRenameRefusedInAStickyFolder();
+
+private:
+    QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
+    void setUpPair(bool oldAlbum);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// The pairs are made before any child is forked: Qt's image conversion runs on a thread
+// pool, which a forked child does not have.
+void TestAlbumWriter::initTestCase()
+{
+    QVERIFY(!oldPair().sheet.isEmpty());
+    QVERIFY(!newPair().sheet.isEmpty());
+}
+
+void TestAlbumWriter::init()
+{
+    m_dir = fastSandbox();
+    QVERIFY(m_dir->isValid());
+}
+
+// QTemporaryDir cannot remove names that are not UTF-8.
+void TestAlbumWriter::cleanup()
+{
+    if (m_dir)
+        QVERIFY(QProcess::execute(QStringLiteral("/bin/rm"),
+                                  {QStringLiteral("-rf"), QStringLiteral("--"), m_dir->path()}) ==
+                0);
+}
+
+void TestAlbumWriter::setUpPair(bool oldAlbum)
+{
+    QVERIFY(resetPair(folder(), oldAlbum));
+    QCOMPARE(whichPair(folder(), "trip"),
+             oldAlbum ? QStringLiteral("old") : QStringLiteral("none"));
+}
+
+void TestAlbumWriter::writesTheExactPair_data()
+{
+    QTest::addColumn<QByteArray>("oldRecord"); // none when empty
+    QTest::addColumn<QByteArray>("oldSheet");
+    QTest::newRow("first save") << QByteArray() << QByteArray();
+    QTest::newRow("over an album") << oldPair().record << oldPair().sheet;
+    QTest::newRow("over a longer record")
+        << oldPair().record + QByteArray(5000, 'x') << oldPair().sheet;
+    QTest::newRow("over other files") << QByteArray("text") << QByteArray("photo");
+}
+
+void TestAlbumWriter::writesTheExactPair()
+{
+    QFETCH(QByteArray, oldRecord);
+    QFETCH(QByteArray, oldSheet);
+    if (!oldRecord.isEmpty()) {
+        QVERIFY(putFile(folder() + "/trip.tp", oldRecord));
+        QVERIFY(putFile(folder() + "/trip.bmp", oldSheet));
+        // A replaced file keeps its permissions.
+        QCOMPARE(::chmod((folder() + "/trip.tp").constData(), 0640), 0);
+    }
+
+    QVERIFY(writePair(folder(), newPair()));
+
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("new"));
+    QCOMPARE(folderNames(folder()), (QList<QByteArray>{"trip.bmp", "trip.tp"}));
+    struct stat info;
+    QCOMPARE(::stat((folder() + "/trip.tp").constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, oldRecord.isEmpty() ? 0666 &
+                                                            ~[] {
+                                                                const mode_t mask = ::umask(0);
+                                                                ::umask(mask);
+                                                                return mask;
+                                                            }()
+                                                      : 0640u);
+}
+
+// The folder and the name are written as the bytes given, UTF-8 or not.
+void TestAlbumWriter::namesAreTheFileSystemsBytes()
+{
+    const QByteArray sub = folder() + "/f\xff\xfe";
+    QCOMPARE(::mkdir(sub.constData(), 0755), 0);
+    FileOps ops;
+    const AlbumTarget target{sub, QStringLiteral("f\\xff\\xfe"),
+                             "al\xff"
+                             "bum",
+                             QStringLiteral("al\\xffbum")};
+    QVERIFY(writeAlbumPair(target, newPair().record, newPair().sheet, ops).ok());
+    QCOMPARE(folderNames(sub), (QList<QByteArray>{"al\xff"
+                                                  "bum.bmp",
+                                                  "al\xff"
+                                                  "bum.tp"}));
+    QCOMPARE(fileBytes(sub + "/al\xff"
+                             "bum.tp"),
+             newPair().record);
+}
+
+// The root folder's path ends in "/": the program joins another one, and uses the path so.
+void TestAlbumWriter::savesIntoAFolderEndingInASlash()
+{
+    Sengen sengen;
+    sengen.Album = test::oneImageAlbum();
+    sengen.ImgIdx = 1;
+    ThumbnailSheet sheet;
+    const AlbumTarget target{folder() + '/', m_dir->path() + u'/', "trip", QStringLiteral("trip")};
+    FileOps ops;
+    QVERIFY(saveAlbum(sengen, sheet, target, ops).ok());
+    QCOMPARE(sengen.AlbumPath, m_dir->path() + QStringLiteral("//trip.tp"));
+    QCOMPARE(sengen.TmpName, m_dir->path() + QStringLiteral("//trip.bmp"));
+    QCOMPARE(sengen.SheetSaved, 1);
+    QCOMPARE(folderNames(folder()), (QList<QByteArray>{"trip.bmp", "trip.tp"}));
+    QCOMPARE(fileBytes(folder() + "/trip.tp"), test::oneImageRecord());
+}
+
+void TestAlbumWriter::refusesNamesThatCannotNameAnAlbum_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("problem"); // empty: the name is written
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("アルバムの名前を入力してください。");
+    QTest::newRow("slash") << QByteArray("sub/trip") << QStringLiteral("「/」は使えません");
+    // NAME.bmp is 249 bytes: it fits, with temporary names of their own length.
+    QTest::newRow("245 bytes") << QByteArray(245, 'n') << QString();
+    QTest::newRow("252 bytes") << QByteArray(252, 'n')
+                               << QStringLiteral("は 256 バイトで、このドライブの名前は 255 "
+                                                 "バイトまでです。");
+}
+
+void TestAlbumWriter::refusesNamesThatCannotNameAnAlbum()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, problem);
+    FileOps ops;
+    const WriteStatus status =
+        writeAlbumPair(targetIn(folder(), name), newPair().record, newPair().sheet, ops);
+    if (problem.isEmpty()) {
+        QVERIFY2(status.ok(), qPrintable(status.error));
+        QCOMPARE(folderNames(folder()), (QList<QByteArray>{name + ".bmp", name + ".tp"}));
+    } else {
+        QVERIFY2(status.error.contains(problem), qPrintable(status.error));
+        QCOMPARE(folderNames(folder()), QList<QByteArray>());
+    }
+}
+
+void TestAlbumWriter::recognisesItsTemporaryNames_data()
+{
+    const QByteArray prefix = albumTempPrefix("trip");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("kind"); // -1: not the album's
+    QTest::newRow("data") << prefix + "0123abcd.tmp" << int(AlbumTempKind::Data);
+    QTest::newRow("intent") << prefix + "0123abcd.intent" << int(AlbumTempKind::Intent);
+    QTest::newRow("undo") << prefix + "0123abcd.undo" << int(AlbumTempKind::Undo);
+    QTest::newRow("another album's") << albumTempPrefix("trip2") + "0123abcd.tmp" << -1;
+    QTest::newRow("capitals") << prefix + "0123ABCD.tmp" << -1;
+    QTest::newRow("short") << prefix + "0123abc.tmp" << -1;
+    QTest::newRow("other ending") << prefix + "0123abcd.tmp~" << -1;
+    QTest::newRow("the user's") << QByteArray(".vuk-notes.tmp") << -1;
+}
+
+void TestAlbumWriter::recognisesItsTemporaryNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, kind);
+    const std::optional<AlbumTempKind> found = albumTempKind(name, "trip");
+    QCOMPARE(found ? int(*found) : -1, kind);
+    // Made names are short and the album's own, whatever its name's length.
+    const QByteArray made = albumTempName(QByteArray(245, 'n'), AlbumTempKind::Intent);
+    QCOMPARE(made.size(), 29);
+    QCOMPARE(albumTempKind(made, QByteArray(245, 'n')), AlbumTempKind::Intent);
+    QVERIFY(made != albumTempName(QByteArray(245, 'n'), AlbumTempKind::Intent));
+}
+
+void TestAlbumWriter::failureAtAnyStepLeavesTheOldPair_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("oldAlbum");
+    QTest::addColumn<bool>("refuseLinks");
+    for (const int error : {ENOSPC, EIO})
+        for (const bool oldAlbum : {true, false})
+            for (const bool refuseLinks : {false, true})
+                QTest::addRow("%s, %s%s", strerrorname_np(error),
+                              oldAlbum ? "over an album" : "first save",
+                              refuseLinks ? ", no hard links" : "")
+                    << error << oldAlbum << refuseLinks;
+}
+
+// Every write, fsync, close, rename, link, unlink and open fails in turn: a failure reported
+// leaves the old pair exactly, success the new one, and the next reader finds no temporary.
+void TestAlbumWriter::failureAtAnyStepLeavesTheOldPair()
+{
+    QFETCH(int, error);
+    QFETCH(bool, oldAlbum);
+    QFETCH(bool, refuseLinks);
+    const QString before = oldAlbum ? QStringLiteral("old") : QStringLiteral("none");
+    int at = 1;
+    for (;; ++at) {
+        setUpPair(oldAlbum);
+        FaultyOps ops(at, error, refuseLinks);
+        const WriteStatus status =
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+        const QString after = whichPair(folder(), "trip");
+        if (!ops.struck()) {
+            QVERIFY2(status.ok(), qPrintable(status.error));
+            QCOMPARE(after, QStringLiteral("new"));
+            break;
+        }
+        if (status.ok()) {
+            QCOMPARE(after, QStringLiteral("new")); // only the tidying after the commit failed
+        } else {
+            QVERIFY2(after == before, qPrintable(QStringLiteral("call %1: %2").arg(at).arg(after)));
+            QVERIFY2(status.error.contains(QStringLiteral("を書き込めません。")),
+                     qPrintable(status.error));
+            QVERIFY2(!status.error.contains(QStringLiteral("読み取れません")),
+                     qPrintable(status.error));
+        }
+        FileOps system;
+        const AlbumRead read = readAlbumPair(sourceIn(folder()), system);
+        QCOMPARE(read.ok(), after != QStringLiteral("none"));
+        QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+        QCOMPARE(whichPair(folder(), "trip"), after);
+    }
+    QVERIFY2(at > 15, qPrintable(QString::number(at)));
+}
+
+// Another holder of the record's lock, or of the folder's writers' lock, keeps a writer out:
+// the writer says so and changes nothing. A holder that finishes within the wait does not.
+void TestAlbumWriter::anotherHolderIsRefused()
+{
+    setUpPair(true);
+    {
+        RecordLock other;
+        QVERIFY(other.acquire(folder() + "/trip.tp", QStringLiteral("trip.tp"), false));
+        FileOps ops;
+        const WriteStatus status =
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+        QVERIFY(status.inUse);
+        QVERIFY2(status.error.contains(QStringLiteral("trip.tp」は、ほかの VukImg が使っています")),
+                 qPrintable(status.error));
+        QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+    }
+    // A child holds the folder's lock until it is told to let go, or for a fifth of the wait.
+    for (const bool heldThroughout : {true, false}) {
+        int ready[2];
+        int release[2];
+        QCOMPARE(::pipe(ready), 0);
+        QCOMPARE(::pipe(release), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int dir = ::open(folder().constData(), O_RDONLY | O_DIRECTORY);
+            ::flock(dir, LOCK_EX);
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            if (heldThroughout && ::read(release[0], &byte, 1) != 1)
+                ::_exit(1);
+            if (!heldThroughout)
+                sleepMicroseconds(AlbumFolder::LockWaitMs * 200L);
+            ::_exit(0);
+        }
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), 1);
+        FileOps ops;
+        const WriteStatus status =
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+        QCOMPARE(::write(release[1], &byte, 1), 1);
+        ::waitpid(pid, nullptr, 0);
+        for (const int fd : {ready[0], ready[1], release[0], release[1]})
+            ::close(fd);
+        if (heldThroughout) {
+            QVERIFY(status.inUse);
+            QVERIFY2(status.error.contains(QStringLiteral("ほかの VukImg がアルバムを書き込んで")),
+                     qPrintable(status.error));
+            QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+        } else {
+            QVERIFY2(status.ok(), qPrintable(status.error));
+            QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("new"));
+        }
+    }
+}
+
+void TestAlbumWriter::folderWithoutWritePermission()
+{
+    setUpPair(true);
+    const QList<QByteArray> before = folderNames(folder());
+    const int result = withoutWriteAccess(folder(), [this] {
+        FileOps ops;
+        const WriteStatus status =
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+        return status.error == QStringLiteral("「%1/trip.bmp」を書き込めません。権限がありません。")
+                                   .arg(m_dir->path())
+                   ? 0
+                   : 1;
+    });
+    if (::geteuid() == 0)
+        qInfo("written as nobody, without write permission on the folder");
+    QCOMPARE(result, 0);
+    QCOMPARE(folderNames(folder()), before);
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+}
+
+// In a sticky folder only a file's owner may replace it: a record of another user's makes
+// the second rename fail, after the sheet has been replaced, and the sheet is put back.
+void TestAlbumWriter::secondRenameRefusedInAStickyFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to give the record and the sheet two owners and to save as nobody");
+    setUpPair(true);
+    const uid_t nobody = 65534;
+    QCOMPARE(::chown((folder() + "/trip.bmp").constData(), nobody, nobody), 0);
+    QCOMPARE(::chmod(folder().constData(), 01777), 0);
+    const int result = inChild([this] {
+        if (!becomeNobody())
+            return 125;
+        FileOps ops;
+        const WriteStatus status =
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+        return status.error == QStringLiteral("「%1/trip.tp」を書き込めません。権限がありません。")
+                                   .arg(m_dir->path())
+                   ? 0
+                   : 1;
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+    QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+}
+
+QTEST_GUILESS_MAIN(TestAlbumWriter)
+#include "tst_albumwriter.moc"

@@ -1,0 +1,211 @@
+// Local
+#include "files/albumfolder.h"
+#include "files/albumtemp.h"
+#include "files/commitjournal.h"
+#include "files/pairrecovery.h"
+#include "tests/files/faultyops.h"
+#include "tests/files/pairfixtures.h"
+
+// Qt
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// System
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <memory>
+
+using namespace vuk;
+using namespace vuk::test;
+
+class TestPairRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void journalsRoundTrip();
+    void leavesWhatIsNotTheAlbumsAlone_data();
+    void leavesWhatIsNotTheAlbumsAlone();
+    void saysWhatItDid();
+    void readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data();
+    void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
+
+private:
+    QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
+    QByteArray path(const QByteArray &name) const { return folder() + '/' + name; }
+    bool stopBetweenTheRenames();
+    Recovery recover();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPairRecovery::initTestCase()
+{
+    QVERIFY(!oldPair().sheet.isEmpty());
+    QVERIFY(!newPair().sheet.isEmpty());
+}
+
+void TestPairRecovery::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+Recovery TestPairRecovery::recover()
+{
+    AlbumFolder album;
+    if (!album.open(folder(), m_dir->path()))
+        return {};
+    FileOps ops;
+    return recoverAlbum(album, "trip", QStringLiteral("trip"), ops);
+}
+
+// Saves the new album over the old one and ends the writer after its first rename: the new
+// sheet stands beside the old record, the intent file beside them.
+bool TestPairRecovery::stopBetweenTheRenames()
+{
+    for (int at = 1; at < 100; ++at) {
+        for (const QByteArray &name : folderNames(folder()))
+            ::unlink(path(name).constData());
+        if (!writePair(folder(), oldPair()))
+            return false;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            FaultyOps ops(at, 0);
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+            ::_exit(0);
+        }
+        ::waitpid(pid, nullptr, 0);
+        if (fileBytes(path("trip.bmp")) == newPair().sheet &&
+            fileBytes(path("trip.tp")) == oldPair().record)
+            return true;
+    }
+    return false;
+}
+
+void TestPairRecovery::journalsRoundTrip()
+{
+    const QList<JournalEntry> entries{{"trip.bmp", ".vuk-00000000-00000001.tmp", 42, {}},
+                                      {"al\xff\tbum\n.tp", ".vuk-00000000-00000002.tmp",
+                                       18446744073709551615ull, ".vuk-00000000-00000003.tmp"}};
+    const QByteArray bytes = encodeJournal(entries);
+    QCOMPARE(decodeJournal(bytes), entries);
+    // A file cut short, or changed, is no journal: its commit never began.
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut)
+        QVERIFY(!decodeJournal(bytes.left(cut)));
+    QByteArray changed = bytes;
+    changed[20] = changed[20] == 'a' ? 'b' : 'a';
+    QVERIFY(!decodeJournal(changed));
+}
+
+void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone_data()
+{
+    QTest::addColumn<QByteArray>("journal"); // its name's ending
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("inodeOfTarget");  // the journal names the target's own inode
+    QTest::addColumn<bool>("journalRemoved"); // what the recovery does with the journal
+    QTest::newRow("intent for another file")
+        << QByteArray(".intent") << QByteArray("photo.jpg") << false << false;
+    QTest::newRow("undo for another file")
+        << QByteArray(".undo") << QByteArray("photo.jpg") << true << false;
+    // An undo removes a target that had no old file only when it is the new file itself.
+    QTest::newRow("undo of a record that is not the new one")
+        << QByteArray(".undo") << QByteArray("trip.tp") << false << true;
+}
+
+// A journal found in a folder (one from an archive, say) can make the recovery touch only
+// the album's own pair, and of it only the files the journal's commit made.
+void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, inodeOfTarget);
+    QFETCH(bool, journalRemoved);
+    QVERIFY(putFile(path("photo.jpg"), "photo"));
+    QVERIFY(putFile(path("trip.tp"), oldPair().record));
+    QVERIFY(putFile(path(".vuk-notes.tmp"), "the user's"));
+    const QByteArray prefix = albumTempPrefix("trip");
+    QVERIFY(putFile(path(prefix + "00000001.tmp"), "new"));
+    struct stat info;
+    QCOMPARE(::stat(path(target).constData(), &info), 0);
+    const QList<JournalEntry> entries{
+        {target, prefix + "00000001.tmp", inodeOfTarget ? uint64_t(info.st_ino) : 1, {}}};
+    QVERIFY(putFile(path(prefix + "00000002" + journal), encodeJournal(entries)));
+
+    const Recovery done = recover();
+
+    QCOMPARE(fileBytes(path("photo.jpg")), QByteArray("photo"));
+    QCOMPARE(fileBytes(path("trip.tp")), oldPair().record);
+    QCOMPARE(fileBytes(path(".vuk-notes.tmp")), QByteArray("the user's"));
+    QCOMPARE(QFileInfo::exists(QFile::decodeName(path(prefix + "00000002" + journal))),
+             !journalRemoved);
+    QCOMPARE(done.commit, journalRemoved ? Recovery::Commit::RolledBack : Recovery::Commit::None);
+}
+
+void TestPairRecovery::saysWhatItDid()
+{
+    QVERIFY(stopBetweenTheRenames());
+    // Names of their own: a forked writer draws the same random names as this process.
+    QVERIFY(putFile(path(albumTempPrefix("trip") + "feedf00d.tmp"), "left by a kill"));
+    QVERIFY(putFile(path(albumTempPrefix("trip") + "feedf00d.intent"), "cut sh"));
+    Recovery done = recover();
+    QCOMPARE(done.commit, Recovery::Commit::Completed);
+    QCOMPARE(done.removed, 2);
+    QCOMPARE(done.summary(), QStringLiteral("途中で止まっていた保存を最後まで済ませました。途中で"
+                                            "止まった保存の一時ファイルを 2 個削除しました。"));
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("new"));
+    QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+    done = recover();
+    QCOMPARE(done.summary(), QString());
+}
+
+void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data()
+{
+    QTest::addColumn<bool>("rollingBack");
+    QTest::addColumn<QString>("album");
+    QTest::newRow("a commit to complete") << false << QStringLiteral("new");
+    QTest::newRow("a commit to roll back") << true << QStringLiteral("old");
+}
+
+// Where the folder cannot be written, the reader changes nothing and reads the pair that the
+// recovery would leave; whoever may write it later recovers it to that same pair.
+void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt()
+{
+    QFETCH(bool, rollingBack);
+    QFETCH(QString, album);
+    QVERIFY(stopBetweenTheRenames());
+    if (rollingBack) {
+        // As the writer turns its intent into an undo file when the second rename fails.
+        for (const QByteArray &name : tempFiles(folder()))
+            if (name.endsWith(".intent"))
+                QCOMPARE(::rename(path(name).constData(),
+                                  path(albumTempPrefix("trip") + "feedf00d.undo").constData()),
+                         0);
+    }
+    const QList<QByteArray> before = folderNames(folder());
+
+    const int seen = withoutWriteAccess(folder(), [this] {
+        FileOps ops;
+        const AlbumRead read = readAlbumPair(sourceIn(folder()), ops);
+        if (!read.recovery.readOnly)
+            return 10;
+        const QString which = whichRead(read);
+        return which == QStringLiteral("old") ? 1 : which == QStringLiteral("new") ? 2 : 3;
+    });
+    if (::geteuid() == 0)
+        qInfo("read as nobody, without write permission on the folder");
+    QCOMPARE(seen, album == QStringLiteral("old") ? 1 : 2);
+    QCOMPARE(folderNames(folder()), before);
+
+    recover();
+    QCOMPARE(whichPair(folder(), "trip"), album);
+    QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+}
+
+QTEST_GUILESS_MAIN(TestPairRecovery)
+#include "tst_pairrecovery.moc"
