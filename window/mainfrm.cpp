@@ -294,12 +294,8 @@ QMargins MainFrm::windowFrame() const
 {
     // Asked of the window handle: QWidget::frameGeometry() keeps the frame as it was at the
     // window's last geometry change, which can be a window manager's frame not yet sized
-    // around the window (1 x 1 under openbox). A frame that does not enclose the window is
-    // not known yet.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return {};
-    return frame;
+    // around the window (1 x 1 under openbox).
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
 }
 
 QRect MainFrm::outerGeometry() const
