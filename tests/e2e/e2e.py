@@ -28,6 +28,13 @@ CONTROL_ROLES = {"push button", "scroll bar", "image", "panel", "list", "list it
                  "combo box", "menu item", "unknown"}
 
 
+ALBUM = "trip"
+
+
+def half_up(x):
+    return int(x + 0.5)
+
+
 def image_colours(k):
     """Image k (1-based) is split down the middle: its left half one colour, its right
     half another, different for every image."""
@@ -98,11 +105,11 @@ class Run:
         labels = self.app.find_all(bar, "label")
         return labels[0].name if labels else None
 
-    def main_window_id(self):
-        return wait_for("the main window on the X server", lambda: next(
+    def x_window(self, title):
+        """The program's shown window called `title`, as the X server knows it."""
+        return wait_for(f'"{title}" on the X server', lambda: next(
             (w for w in self.s.window_ids(self.proc.pid)
-             if self.s.run(["xdotool", "getwindowname", str(w)]).strip() == "VukImg"),
-            None))
+             if self.s.run(["xdotool", "getwindowname", str(w)]).strip() == title), None))
 
     def geometry(self, window):
         """The window's rectangle as the user sees it: with its frame where a window manager
@@ -153,20 +160,30 @@ class Run:
                    if acc.getRoleName() in CONTROL_ROLES and not acc.name]
         assert not unnamed, f'unnamed controls in "{window.name}": {unnamed}'
 
-    def dialog(self):
-        return self.app.window(None, "ﾀﾞｲｱﾛｸﾞ")
+    def open_dialog(self, button):
+        """The file dialog, opened by the toolbar button `button`: a dialog window to a
+        screen reader, placed at a third of the screen's height and centred for its outer
+        width, every control in it named."""
+        self.click(self.app.find(self.main, "push button", button))
+        dialog = self.app.window("dialog", "ﾀﾞｲｱﾛｸﾞ")
+        window = self.x_window("ﾀﾞｲｱﾛｸﾞ")
+        assert self.s.client_geometry(window)[2:] == (302, 215), "the dialog's client size"
 
-    def dialog_list(self, dialog, name):
-        """The dialog's folder list ("ﾌｫﾙﾀﾞ"), enabled, or its file list ("ﾌｧｲﾙ"),
-        disabled in import mode."""
-        lists = [l for l in self.app.find_all(dialog, "list", shown=True)]
-        return next(l for l in lists if self.enabled(l) == (name == "ﾌｫﾙﾀﾞ"))
+        def placed():
+            x, y, w, h = self.geometry(window)
+            return (x, y) == (half_up((SCREEN[0] - w) / 2), half_up(SCREEN[1] / 3))
+        try:
+            wait_for("the dialog's place", placed, timeout=10)
+        except AssertionError:
+            raise AssertionError(f"the dialog at {self.geometry(window)}")
+        self.expect_named(dialog)
+        return dialog
 
     # The steps.
 
     def startup(self):
         self.step("start-up: the strip of 320 pixels at a third of the screen's height")
-        window = self.main_window_id()
+        window = self.x_window("VukImg")
         toolbar = self.app.find(self.main, "tool bar", None)
         height = self.t.extents(toolbar)[3]
         width, screen_height = SCREEN
@@ -179,20 +196,19 @@ class Run:
 
     def folder_search(self):
         self.step("folder search: the dialog in import mode, OK disabled")
-        self.click(self.app.find(self.main, "push button", "ﾎﾙﾀﾞｰ検索"))
-        dialog = self.dialog()
+        dialog = self.open_dialog("ﾎﾙﾀﾞｰ検索")
         ok = self.app.find(dialog, "push button", "OK")
         assert not self.enabled(ok), "OK enabled before a folder change"
-        files = self.dialog_list(dialog, "ﾌｧｲﾙ")
+        files = self.app.find(dialog, "list", "ﾌｧｲﾙ")
         assert not self.enabled(files), "the file list is enabled in import mode"
         return dialog
 
     def change_folder(self, dialog, name):
         """Moves the folder list to its entry `name` as a person does: the entry scrolled
         into view with the arrow keys, then a double-click on it."""
-        folders = self.dialog_list(dialog, "ﾌｫﾙﾀﾞ")
+        folders = self.app.find(dialog, "list", "ﾌｫﾙﾀﾞ")
         entries = self.app.find_all(folders, "list item")
-        target = next(i for i, e in enumerate(entries) if e.name.strip() == name)
+        target = next(i for i, e in enumerate(entries) if e.name == name)
         current, shown = next((i, e) for i, e in enumerate(entries) if self.t.showing(e))
         self.click(shown)
         wait_for(f'"{shown.name}" selected', lambda: "selected" in self.t.states(shown))
@@ -204,15 +220,15 @@ class Run:
                  lambda: {"selected", "showing"} <= self.t.states(entry))
         self.click(entry, repeat=2)
         wait_for(f'the folder list in "{name}"', lambda: any(
-            e.name.strip() == name and "selected" in self.t.states(e)
-            for e in self.app.find_all(self.dialog_list(dialog, "ﾌｫﾙﾀﾞ"), "list item")))
+            e.name == name and "selected" in self.t.states(e)
+            for e in self.app.find_all(self.app.find(dialog, "list", "ﾌｫﾙﾀﾞ"), "list item")))
 
     def import_photos(self, dialog):
         self.step("a change to the folder of images enables OK; OK imports them")
         self.change_folder(dialog, "photos")
         ok = self.app.find(dialog, "push button", "OK")
         wait_for("OK enabled", lambda: self.enabled(ok))
-        files = self.dialog_list(dialog, "ﾌｧｲﾙ")
+        files = self.app.find(dialog, "list", "ﾌｧｲﾙ")
         listed = [e.name for e in self.app.find_all(files, "list item")]
         expected = [image_name(k) for k in range(1, IMAGE_COUNT + 1)]
         assert listed == expected, f"file list {listed}"
@@ -222,7 +238,7 @@ class Run:
         wait_for(f'"{done}" in the status bar', lambda: self.status_text() == done)
 
         self.step("the album layout: 640 x 480 at the screen's top-left corner")
-        self.expect_geometry("the album window", self.main_window_id(), (0, 0, 640, 480))
+        self.expect_geometry("the album window", self.x_window("VukImg"), (0, 0, 640, 480))
         self.step("the cells show the first ten thumbnails")
         self.expect_cells(1, 10)
         self.expect_named(self.main)
@@ -245,10 +261,7 @@ class Run:
         box = self.app.find(self.main, "image", image_name(3))
         self.click(box, repeat=2)
         viewer = self.app.window("dialog", image_name(3))
-        window = wait_for("the viewer on the X server", lambda: next(
-            (w for w in self.s.window_ids(self.proc.pid)
-             if self.s.run(["xdotool", "getwindowname", str(w)]).strip() == image_name(3)),
-            None))
+        window = self.x_window(image_name(3))
         self.expect_geometry("the viewer", window, (0, 0) + SCREEN)
         # The image, never enlarged, in the middle of the client area.
         cx, cy, cw, ch = self.s.client_geometry(window)
@@ -269,6 +282,49 @@ class Run:
         if self.s.window_manager:
             wait_for("the main window active again",
                      lambda: "active" in self.t.states(self.main))
+
+    def save(self):
+        self.step("Save under a name: the album's two files in the folder chosen")
+        dialog = self.open_dialog("保存")
+        self.app.find(dialog, "push button", "ﾌｫﾙﾀﾞ作成")
+        self.change_folder(dialog, "albums")
+        ok = self.app.find(dialog, "push button", "OK")
+        wait_for("OK enabled", lambda: self.enabled(ok))
+        self.click(self.app.find(dialog, "text", "名前"))
+        self.s.type(ALBUM)
+        wait_for(f'"{ALBUM}" in the name box', lambda: self.box_text(dialog) == ALBUM)
+        self.click(ok)
+        self.app.gone(dialog)
+        for ext in (".tp", ".bmp"):
+            path = os.path.join(self.work, "albums", ALBUM + ext)
+            wait_for(f"{path} written", lambda: os.path.isfile(path))
+        # Nothing on the main window changes.
+        assert self.status_text() == f"{IMAGE_COUNT}枚の画像取り込み終了"
+        self.expect_cells(1, 10)
+
+    def box_text(self, dialog):
+        text = self.app.find(dialog, "text", "名前").queryText()
+        return text.getText(0, -1)
+
+    def open_album(self):
+        self.step("Open of the saved album: a click on its file, OK, the thumbnails back")
+        dialog = self.open_dialog("ｱﾙﾊﾞﾑ開く")
+        self.change_folder(dialog, "albums")
+        ok = self.app.find(dialog, "push button", "OK")
+        assert not self.enabled(ok), "OK enabled before a file is chosen"
+        files = self.app.find(dialog, "list", "ﾌｧｲﾙ")
+        wait_for("the file list enabled", lambda: self.enabled(files))
+        entry = self.app.find(files, "list item", ALBUM + ".tp")
+        self.click(entry)
+        wait_for("the file's name in the name box",
+                 lambda: self.box_text(dialog) == ALBUM + ".tp")
+        wait_for("OK enabled", lambda: self.enabled(ok))
+        self.click(ok)
+        self.app.gone(dialog)
+        done = f"{IMAGE_COUNT}枚の画像取り込み終了"
+        wait_for(f'"{done}" in the status bar', lambda: self.status_text() == done)
+        self.expect_geometry("the album window", self.x_window("VukImg"), (0, 0, 640, 480))
+        self.expect_cells(1, 10)
 
     def new(self):
         self.step("New hides the cells; a screen reader hears that their names are gone")
@@ -304,6 +360,7 @@ def main():
     session = None
     try:
         make_photos(os.path.join(work, "photos"))
+        os.mkdir(os.path.join(work, "albums"))
         try:
             session = XSession(with_window_manager)
         except Skip as why:
@@ -321,8 +378,10 @@ def main():
         dialog = run.folder_search()
         run.import_photos(dialog)
         run.scroll()
-        run.viewer()
+        run.save()
         run.new()
+        run.open_album()
+        run.viewer()
         run.exit()
         print("PASS")
         return 0
