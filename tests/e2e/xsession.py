@@ -53,7 +53,7 @@ class XSession:
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
         self.env.update(XDG_RUNTIME_DIR=runtime, HOME=self.home, LANG="C.UTF-8",
-                        LC_ALL="C.UTF-8", NO_AT_BRIDGE="0")
+                        LC_ALL="C.UTF-8")
         try:
             self._start_x()
             self._start_buses()
@@ -171,6 +171,8 @@ class XSession:
     # Input as a person gives it, through the X server.
 
     def click(self, x, y, button=1, repeat=1):
+        # The X server takes the move and the clicks in order; a --sync move would wait
+        # for a motion that never comes when the pointer is already there.
         self.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat",
                   str(repeat), "--delay", "80", str(button)])
 
