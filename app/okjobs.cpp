@@ -38,7 +38,7 @@ void installOkJobs(Sengen &sengen, DialogController &dialogs, ImportJob &importJ
     dialogs.setCheck(3, [&openJob](DiaLog &dialog) { return openJob.check(dialog); });
     dialogs.setJob(3, [&openJob](DiaLog &dialog) { openJob.run(dialog); });
     dialogs.setErrorHandler(
-        [messageParent](DiaLog &, const OkError &error) { showOkError(messageParent, error); });
+        [messageParent](const OkError &error) { showOkError(messageParent, error); });
 }
 
 } // namespace vuk
