@@ -28,7 +28,7 @@ Program::Program()
     m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_pictures);
     m_saveJob = std::make_unique<SaveJob>(m_sengen, m_pictures.SPic);
     m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_pictures.SPic);
-    installOkJobs(m_sengen, *m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
+    installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
     QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });
 }
