@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/okjobs.h"
+#include "app/pathopener.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/openjob.h"
 #include "files/ui/savejob.h"
@@ -31,6 +32,12 @@ Program::Program()
     installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
     QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });
+    m_pathOpener = std::make_unique<PathOpener>(*m_frm, *m_dialogs, *m_importJob, *m_openJob);
+}
+
+void Program::openPaths(const QList<QByteArray> &paths)
+{
+    m_pathOpener->open(paths);
 }
 
 void Program::openCell(int n)
