@@ -10,6 +10,7 @@
 #include "window/albumview.h"
 #include "window/cellfocus.h"
 #include "window/cellscrolling.h"
+#include "window/droptarget.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
 
@@ -33,6 +34,9 @@ Program::Program()
     QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });
     m_pathOpener = std::make_unique<PathOpener>(*m_frm, *m_dialogs, *m_importJob, *m_openJob);
+    m_dropTarget = std::make_unique<DropTarget>(*m_frm);
+    QObject::connect(m_dropTarget.get(), &DropTarget::dropped, m_frm.get(),
+                     [this](const QList<QByteArray> &paths) { openPaths(paths); });
 }
 
 void Program::openPaths(const QList<QByteArray> &paths)

@@ -14,6 +14,7 @@ class AlbumView;
 class CellFocus;
 class CellScrolling;
 class DialogController;
+class DropTarget;
 class ImportJob;
 class MainFrm;
 class OpenJob;
@@ -24,9 +25,9 @@ class SaveJob;
 // state, the pictures beside the main window, the main window after its start-up, the album
 // view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs
 // (the folder import, the save and the open), the full-size viewer that a cell opens, and
-// the same jobs for an album or a folder given as the program's argument. main() makes one
-// and runs the event loop; tests and benchmarks make one to drive the whole program. GUI
-// thread only.
+// the same jobs for an album or a folder given as the program's argument or dropped on the
+// main window. main() makes one and runs the event loop; tests and benchmarks make one to
+// drive the whole program. GUI thread only.
 class Program
 {
 public:
@@ -48,7 +49,8 @@ public:
     void openCell(int n);
 
     // Opens the album or imports the folder that `paths`, the program's arguments as the
-    // file system's bytes, name (PathOpener): none starts empty as ever.
+    // file system's bytes, name (PathOpener): none starts empty as ever. Drops on the main
+    // window come here too.
     void openPaths(const QList<QByteArray> &paths);
 
 private:
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<SaveJob> m_saveJob;
     std::unique_ptr<OpenJob> m_openJob;
     std::unique_ptr<PathOpener> m_pathOpener;
+    std::unique_ptr<DropTarget> m_dropTarget;
 };
 
 } // namespace vuk

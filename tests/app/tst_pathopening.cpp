@@ -5,6 +5,7 @@
 #include "tests/support/rawnames.h"
 
 // Qt
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,34 @@ QStringList shown(const QList<SeenBox> &boxes)
     return texts;
 }
 
+// Local files as a file manager drags them: text/uri-list, one URL a line.
+std::unique_ptr<QMimeData> uriList(const QByteArray &lines)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/uri-list"), lines);
+    return data;
+}
+
+struct DropAnswer
+{
+    bool enterAccepted = false;
+    bool dropAccepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// A drag over the middle of the window and its drop, as the window system delivers them.
+DropAnswer dragAndDrop(MainFrm &frm, const QMimeData &data,
+                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction,
+                       Qt::KeyboardModifiers keys = {})
+{
+    const QPoint middle = frm.rect().center();
+    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(&frm, &enter);
+    QDropEvent drop(middle, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(&frm, &drop);
+    return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
+}
+
 } // namespace
 
 class TestPathOpening : public QObject
@@ -50,6 +79,11 @@ private slots:
     void namesThatAreNotUtf8();
     void refusedPathsChangeNothing_data();
     void refusedPathsChangeNothing();
+    void dropsAreTakenAsArguments_data();
+    void dropsAreTakenAsArguments();
+    void dropsRefusedOverTheWindow_data();
+    void dropsRefusedOverTheWindow();
+    void dropDuringAJobIsRefused();
 
 private:
     QByteArray root() const { return QFile::encodeName(m_root); }
@@ -275,6 +309,125 @@ void TestPathOpening::refusedPathsChangeNothing()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(screenOf(p) == before);
     QVERIFY(!p.frm().jobRunning());
+}
+
+void TestPathOpening::dropsAreTakenAsArguments_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // text/uri-list, %T the sandbox
+    QTest::addColumn<QString>("status");   // after the drop
+    QTest::addColumn<QString>("message");  // the one message, if any
+    QTest::newRow("a folder") << QByteArray("file://%T/start/photos\r\n")
+                              << "12枚の画像取り込み終了"
+                              << "";
+    QTest::newRow("an album") << QByteArray("file://%T/start/albums/trip.tp\r\n")
+                              << "7枚の画像取り込み終了"
+                              << "";
+    QTest::newRow("an album named in code page 932, from this host")
+        << QByteArray("file://localhost%T/start/albums/%83%41%83%8B%83%6F%83%80.tp\r\n")
+        << "7枚の画像取り込み終了"
+        << "";
+    QTest::newRow("an image")
+        << QByteArray("file://%T/start/photos/img1.bmp\r\n") << ""
+        << "「%T/start/photos/img1.bmp」は、アルバムのファイルでもフォルダでもありません。" +
+               WhatOpens;
+    QTest::newRow("two")
+        << QByteArray("# two files\r\nfile://%T/start/albums/trip.tp\r\n"
+                      "file://%T/start/photos\r\n")
+        << ""
+        << "一度に開けるのは一つだけなので、どれも開きません（2個渡されました）。" + WhatOpens;
+}
+
+// A drop of local files is taken over the window, as a copy even where the source proposes a
+// move (Shift held), and does what the same path given as the argument does.
+void TestPathOpening::dropsAreTakenAsArguments()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, status);
+    QFETCH(QString, message);
+    StartedProgram p(start());
+    const Screen before = screenOf(p);
+    BoxAnswerer answerer(QMessageBox::Ok);
+    const std::unique_ptr<QMimeData> data = uriList(expanded(lines));
+    const DropAnswer answer =
+        dragAndDrop(p.frm(), *data, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    QVERIFY(answer.enterAccepted);
+    QVERIFY(answer.dropAccepted);
+    QCOMPARE(answer.action, Qt::CopyAction);
+    if (message.isEmpty()) {
+        QTRY_COMPARE(p.frm().statusText(), status);
+        QVERIFY(answerer.seen.isEmpty());
+    } else {
+        QTRY_COMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.first().text, expanded(message));
+        QVERIFY(screenOf(p) == before);
+    }
+}
+
+void TestPathOpening::dropsRefusedOverTheWindow_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes"); // %T the sandbox
+    QTest::addColumn<Qt::DropActions>("offered");
+    const Qt::DropActions copy = Qt::CopyAction;
+    QTest::newRow("text") << "text/plain" << QByteArray("%T/start/photos") << copy;
+    QTest::newRow("a web address")
+        << "text/uri-list" << QByteArray("https://example.com/trip.tp\r\n") << copy;
+    QTest::newRow("a file of another host")
+        << "text/uri-list" << QByteArray("file://elsewhere.example/trip.tp\r\n") << copy;
+    QTest::newRow("a local file among others")
+        << "text/uri-list"
+        << QByteArray("file://%T/start/photos\r\nhttps://example.com/trip.tp\r\n") << copy;
+    // The source would remove what it takes as moved.
+    QTest::newRow("a folder offered as a move only")
+        << "text/uri-list" << QByteArray("file://%T/start/photos\r\n")
+        << Qt::DropActions(Qt::MoveAction);
+}
+
+// Refused at the door, so that the pointer shows it, and nothing happens.
+void TestPathOpening::dropsRefusedOverTheWindow()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Qt::DropActions, offered);
+    StartedProgram p(start());
+    const Screen before = screenOf(p);
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QMimeData data;
+    data.setData(format, expanded(bytes));
+    const DropAnswer answer = dragAndDrop(p.frm(), data, offered);
+    QVERIFY(!answer.enterAccepted);
+    QVERIFY(!answer.dropAccepted);
+    QTest::qWait(50);
+    QVERIFY(answerer.seen.isEmpty());
+    QVERIFY(screenOf(p) == before);
+}
+
+// While the dialog's import runs (at one of its yields), a drag is refused and its drop does
+// nothing; once it has ended, the same drag is taken.
+void TestPathOpening::dropDuringAJobIsRefused()
+{
+    StartedProgram p(start());
+    const std::unique_ptr<QMimeData> data =
+        uriList(expanded(QByteArray("file://%T/start/albums/trip.tp")));
+    DropAnswer during;
+    bool dropped = false;
+    QObject::connect(&p.frm(), &MainFrm::statusTextSet, &p.frm(), [&](const QString &text) {
+        if (text == QStringLiteral("( 4/12取り込み済)") && !dropped) {
+            dropped = true;
+            during = dragAndDrop(p.frm(), *data);
+        }
+    });
+    QVERIFY(p.importFolder(photos()));
+    QVERIFY(dropped);
+    QVERIFY(!during.enterAccepted);
+    QVERIFY(!during.dropAccepted);
+    QTest::qWait(50);
+    QCOMPARE(p.frm().statusText(), QStringLiteral("12枚の画像取り込み終了"));
+    QCOMPARE(p.sengen().openedRecordPath, QString());
+
+    const DropAnswer after = dragAndDrop(p.frm(), *data);
+    QVERIFY(after.enterAccepted && after.dropAccepted);
+    QTRY_COMPARE(p.frm().statusText(), QStringLiteral("7枚の画像取り込み終了"));
 }
 
 QTEST_MAIN(TestPathOpening)
