@@ -40,6 +40,9 @@ bool hasAlbumSuffix(const QByteArray &name)
 PathTarget pathTarget(const QByteArray &path)
 {
     struct stat st;
+    // No name holds a NUL byte (a dropped "%00"); the system would read the path up to it.
+    if (path.contains('\0'))
+        return notFound(path, ENOENT);
     if (::stat(path.constData(), &st) != 0)
         return notFound(path, errno);
     if (S_ISDIR(st.st_mode)) {

@@ -29,9 +29,10 @@ struct PathTarget
 
 // An album is a regular file, or a link to one, whose name ends in ".tp" in any case: the
 // files that the dialog's Open lists. A folder, or a link to one, is a folder. Anything else
-// is refused: a path that names nothing or cannot be looked up, other files (images, text),
-// devices, pipes and sockets. Only looked up (stat), never opened, so that a pipe or a
-// device cannot block. Messages name the path as given, safe to show (terminalName).
+// is refused: a path that names nothing (a NUL byte among its bytes too) or cannot be
+// looked up, other files (images, text), devices, pipes and sockets. Only looked up (stat),
+// never opened, so that a pipe or a device cannot block. Messages name the path as given,
+// safe to show (terminalName).
 PathTarget pathTarget(const QByteArray &path);
 
 // The refusal of `count` paths at once (two or more): none of them is opened.

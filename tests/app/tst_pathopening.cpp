@@ -281,6 +281,9 @@ void TestPathOpening::refusedPathsChangeNothing_data()
         << cannot.arg("a\\x0ab\\u202e.jpg", "見つかりません") + WhatOpens;
     QTest::newRow("bytes that are no text")
         << QList<QByteArray>{"\xff.jpg"} << cannot.arg("\\xff.jpg", "見つかりません") + WhatOpens;
+    // The system would stop at the NUL and import photos/.
+    QTest::newRow("a NUL byte") << QList<QByteArray>{QByteArray("photos\0x", 8)}
+                                << cannot.arg("photos\\x00x", "見つかりません") + WhatOpens;
     QTest::newRow("markup") << QList<QByteArray>{"<b>x</b>.tp"}
                             << cannot.arg("<b>x</b>.tp", "見つかりません") + WhatOpens;
     QTest::newRow("two") << QList<QByteArray>{"%T/start/albums/trip.tp", "%T/start/photos"}
