@@ -1,12 +1,17 @@
 #include "app/program.h"
+#include "app/programarguments.h"
 #include "window/artwork.h"
+#include "window/mainfrm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    // Read before the QApplication takes its own options out of argv.
+    const vuk::ProgramArguments arguments(argc, argv);
     QApplication app(argc, argv);
     // The installed desktop entry's name: under Wayland the windows carry it as their app id,
     // by which the desktop finds the entry and the icon (under X11 the entry's
@@ -22,5 +27,9 @@ int main(int argc, char *argv[])
         app.installTranslator(&qtTranslator);
 
     vuk::Program program;
+    // An album or a folder given is opened from the event loop, where Exit and the close box
+    // can end the program while an import of it runs.
+    const QList<QByteArray> paths = arguments.remaining(argc, argv);
+    QTimer::singleShot(0, &program.mainFrm(), [&program, paths] { program.openPaths(paths); });
     return app.exec();
 }

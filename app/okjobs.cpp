@@ -1,6 +1,5 @@
 #include "app/okjobs.h"
 
-#include "core/sengen.h"
 #include "files/ui/dialog.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/dirlist.h"
@@ -13,8 +12,8 @@
 
 namespace vuk {
 
-void installOkJobs(Sengen &sengen, DialogController &dialogs, ImportJob &importJob,
-                   SaveJob &saveJob, OpenJob &openJob, QWidget *messageParent)
+void installOkJobs(DialogController &dialogs, ImportJob &importJob, SaveJob &saveJob,
+                   OpenJob &openJob, QWidget *messageParent)
 {
     importJob.setUnnamableHandler(
         [messageParent](const QString &message, const QStringList &names) {
@@ -24,9 +23,7 @@ void installOkJobs(Sengen &sengen, DialogController &dialogs, ImportJob &importJ
         return askInvalidFile(messageParent, name, reason) ? ImportJob::BadFileChoice::Skip
                                                            : ImportJob::BadFileChoice::Stop;
     });
-    dialogs.setJob(1, [&sengen, &importJob](DiaLog &dialog) {
-        // An import makes an album of its own: it was not opened from files.
-        sengen.openedRecordPath.clear();
+    dialogs.setJob(1, [&importJob](DiaLog &dialog) {
         // A copy: the dialog's lists must not change under the running import.
         const QByteArray folder = dialog.Dir1()->nativePath();
         const QList<FolderEntry> entries = dialog.File1()->entries();
@@ -38,7 +35,7 @@ void installOkJobs(Sengen &sengen, DialogController &dialogs, ImportJob &importJ
     dialogs.setCheck(3, [&openJob](DiaLog &dialog) { return openJob.check(dialog); });
     dialogs.setJob(3, [&openJob](DiaLog &dialog) { openJob.run(dialog); });
     dialogs.setErrorHandler(
-        [messageParent](DiaLog &, const OkError &error) { showOkError(messageParent, error); });
+        [messageParent](const OkError &error) { showOkError(messageParent, error); });
 }
 
 } // namespace vuk

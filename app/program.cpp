@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/okjobs.h"
+#include "app/pathopener.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/openjob.h"
 #include "files/ui/savejob.h"
@@ -9,6 +10,7 @@
 #include "window/albumview.h"
 #include "window/cellfocus.h"
 #include "window/cellscrolling.h"
+#include "window/droptarget.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
 
@@ -28,9 +30,18 @@ Program::Program()
     m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_pictures);
     m_saveJob = std::make_unique<SaveJob>(m_sengen, m_pictures.SPic);
     m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_pictures.SPic);
-    installOkJobs(m_sengen, *m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
+    installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
     QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });
+    m_pathOpener = std::make_unique<PathOpener>(*m_frm, *m_dialogs, *m_importJob, *m_openJob);
+    m_dropTarget = std::make_unique<DropTarget>(*m_frm);
+    QObject::connect(m_dropTarget.get(), &DropTarget::dropped, m_frm.get(),
+                     [this](const QList<QByteArray> &paths) { openPaths(paths); });
+}
+
+void Program::openPaths(const QList<QByteArray> &paths)
+{
+    m_pathOpener->open(paths);
 }
 
 void Program::openCell(int n)

@@ -3,6 +3,9 @@
 #include "core/sengen.h"
 #include "window/mainpictures.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <memory>
 
 namespace vuk {
@@ -11,17 +14,20 @@ class AlbumView;
 class CellFocus;
 class CellScrolling;
 class DialogController;
+class DropTarget;
 class ImportJob;
 class MainFrm;
 class OpenJob;
+class PathOpener;
 class SaveJob;
 
 // The program's run-time objects, made and wired as the program runs them: the shared
 // state, the pictures beside the main window, the main window after its start-up, the album
 // view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs
-// (the folder import, the save and the open), and the full-size viewer that a cell opens.
-// main() makes one and runs the event loop; tests and benchmarks make one to drive the
-// whole program. GUI thread only.
+// (the folder import, the save and the open), the full-size viewer that a cell opens, and
+// the same jobs for an album or a folder given as the program's argument or dropped on the
+// main window. main() makes one and runs the event loop; tests and benchmarks make one to
+// drive the whole program. GUI thread only.
 class Program
 {
 public:
@@ -42,6 +48,11 @@ public:
     // Nothing for a cell that shows no image, or while a viewer is open.
     void openCell(int n);
 
+    // Opens the album or imports the folder that `paths`, the program's arguments as the
+    // file system's bytes, name (PathOpener): none starts empty as ever. Drops on the main
+    // window come here too.
+    void openPaths(const QList<QByteArray> &paths);
+
 private:
     Sengen m_sengen;
     MainPictures m_pictures;
@@ -54,6 +65,8 @@ private:
     bool m_viewerOpen = false;
     std::unique_ptr<SaveJob> m_saveJob;
     std::unique_ptr<OpenJob> m_openJob;
+    std::unique_ptr<PathOpener> m_pathOpener;
+    std::unique_ptr<DropTarget> m_dropTarget;
 };
 
 } // namespace vuk

@@ -54,7 +54,7 @@ QStringList imageProblems(const AlbumRec &album)
 int runCheck(const QList<QByteArray> &args)
 {
     if (args.size() != 1) {
-        std::fputs("usage: vukalbum check FILE.tp\n", stderr);
+        std::fputs("使い方: vukalbum check FILE.tp\n", stderr);
         return 2;
     }
     const AlbumRead read = readAlbumArgument(args.first(), true, "check");

@@ -70,7 +70,7 @@ QByteArray albumJson(const AlbumRec &album)
 int runDump(const QList<QByteArray> &args)
 {
     if (args.size() != 1) {
-        std::fputs("usage: vukalbum dump FILE.tp\n", stderr);
+        std::fputs("使い方: vukalbum dump FILE.tp\n", stderr);
         return 2;
     }
     const AlbumRead read = readAlbumArgument(args.first(), false, "dump");

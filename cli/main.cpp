@@ -7,15 +7,15 @@
 namespace {
 
 const char *const usage =
-    "usage: vukalbum <command> [arguments]\n"
+    "使い方: vukalbum <コマンド> [引数]\n"
     "\n"
-    "commands:\n"
-    "  dump FILE.tp                      print an album record as JSON\n"
-    "  check FILE.tp                     check that an album's record, sheet and images\n"
-    "                                    belong together: one line per problem\n"
+    "コマンド:\n"
+    "  dump FILE.tp                      アルバムの記録を JSON で表示します\n"
+    "  check FILE.tp                     アルバムの記録とサムネイルと画像が揃っているかを\n"
+    "                                    調べ、問題ごとに 1 行で表示します\n"
     "  make [--jobs N] IMAGE_FOLDER ALBUM_FOLDER/NAME\n"
-    "                                    build NAME.tp and NAME.bmp from a folder\n"
-    "  --help                            show this text\n";
+    "                                    フォルダの画像から NAME.tp と NAME.bmp を作ります\n"
+    "  --help                            この説明を表示します\n";
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/albumcodec.h"
 #include "core/displayname.h"
 #include "core/joinpath.h"
+#include "core/realpath.h"
 #include "core/systemerror.h"
 #include "files/albumwriter.h"
 #include "files/fileops.h"
@@ -13,9 +14,7 @@
 #include "import/importreasons.h"
 
 // std
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 // System
 #include <malloc.h>
@@ -90,21 +89,15 @@ void say(const QString &line)
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
-// The folder's real path (symbolic links, "." and ".." resolved on the disk, no trailing
-// slash), so that the album names the folder that was read from wherever it is opened. A
-// path cleaned as text would not: with `link` pointing into another tree, "link/../imgs"
-// reads one folder and names another. Empty, with the reason said, when there is none.
+// The folder's real path (realPath), so that the album names the folder that was read from
+// wherever it is opened. Empty, with the reason said, when there is none.
 QByteArray realFolder(const QByteArray &folder)
 {
-    char *resolved = ::realpath(folder.constData(), nullptr);
-    if (!resolved) {
+    const RealPath real = realPath(folder);
+    if (!real.ok())
         say(QStringLiteral("画像のフォルダ「%1」を開けません。%2。")
-                .arg(terminalName(folder), systemErrorReason(errno)));
-        return {};
-    }
-    const QByteArray path(resolved);
-    std::free(resolved);
-    return path;
+                .arg(terminalName(folder), systemErrorReason(real.error)));
+    return real.path;
 }
 
 } // namespace

@@ -95,25 +95,43 @@ void OkCommand::run(DiaLog &dialog)
         return;
     if (!guard)
         return;
-    {
-        const JobRunning refused(m_mainFrm);
-        const BusyPointer busy(m_mainFrm);
-        dialog.hide();
-        QCoreApplication::processEvents();
-        try {
-            // Exit chosen at the yield ends the program before any job starts.
-            const Job job = m_jobs.value(mode);
-            if (job && guard && !m_mainFrm.exitRequested())
-                job(*guard);
-        } catch (const OkError &error) {
-            if (m_errorHandler && guard)
-                m_errorHandler(*guard, error);
-            else
-                QMessageBox::warning(&m_mainFrm, QStringLiteral("ｴﾗｰ"), error.message());
-        }
-    }
+    const Job job = m_jobs.value(mode);
+    runFramed(guard, [&] {
+        if (job && guard)
+            job(*guard);
+    });
     if (guard)
         guard->unload();
+}
+
+bool OkCommand::runJob(const std::function<void()> &job)
+{
+    if (m_running)
+        return false;
+    const Flag running(m_running);
+    runFramed(nullptr, job);
+    return true;
+}
+
+// The prologue (commands refused, busy pointer, `dialog` hidden, one yield), the job, and
+// the pointer and the commands back however the job ends.
+void OkCommand::runFramed(DiaLog *dialog, const std::function<void()> &job)
+{
+    const JobRunning refused(m_mainFrm);
+    const BusyPointer busy(m_mainFrm);
+    if (dialog)
+        dialog->hide();
+    QCoreApplication::processEvents();
+    try {
+        // Exit chosen at the yield ends the program before any job starts.
+        if (!m_mainFrm.exitRequested())
+            job();
+    } catch (const OkError &error) {
+        if (m_errorHandler)
+            m_errorHandler(error);
+        else
+            QMessageBox::warning(&m_mainFrm, QStringLiteral("ｴﾗｰ"), error.message());
+    }
 }
 
 } // namespace vuk

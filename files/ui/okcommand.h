@@ -25,7 +25,7 @@ public:
     // A job reads the dialog: Dir1's path, File1's entries, Text1's text. It may yield to the
     // event loop; it reports a failure by throwing OkError.
     using Job = std::function<void(DiaLog &)>;
-    using ErrorHandler = std::function<void(DiaLog &, const OkError &)>;
+    using ErrorHandler = std::function<void(const OkError &)>;
     // Runs before the prologue with the dialog shown, and may ask the user; false keeps
     // the dialog as it is and runs nothing more.
     using Check = std::function<bool(DiaLog &)>;
@@ -40,8 +40,15 @@ public:
 
     bool running() const { return m_running; }
     void run(DiaLog &dialog);
+    // Runs `job`, given its target without the dialog (the program's argument, a drop), in
+    // the same frame: the commands refused, the busy pointer, one yield, an OkError shown by
+    // the error handler. A dialog that is shown stays as it is. False, and nothing run,
+    // while the command runs already.
+    bool runJob(const std::function<void()> &job);
 
 private:
+    void runFramed(DiaLog *dialog, const std::function<void()> &job);
+
     Sengen &m_sengen;
     MainFrm &m_mainFrm;
     QMap<int, Job> m_jobs;

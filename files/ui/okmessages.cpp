@@ -17,6 +17,7 @@ void showFileInUse(QWidget *parent)
 {
     QMessageBox box(QMessageBox::NoIcon, ErrorTitle, QStringLiteral("ｴﾗｰNo55"), QMessageBox::Ok,
                     parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -25,6 +26,7 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
     QMessageBox box(QMessageBox::NoIcon, ErrorTitle,
                     name + QStringLiteral("は、ファイル形式が無効です"),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
@@ -33,6 +35,7 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
 void showUnnamable(QWidget *parent, const QString &message, const QStringList &names)
 {
     QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(names.join(QLatin1Char('\n')));
     box.exec();
 }
@@ -40,6 +43,7 @@ void showUnnamable(QWidget *parent, const QString &message, const QStringList &n
 void showFailure(QWidget *parent, const QString &message)
 {
     QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -52,6 +56,7 @@ bool askReplaceForeign(QWidget *parent, const QStringList &names)
                                    "ますか？")
                         .arg(listed),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

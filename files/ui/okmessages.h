@@ -10,7 +10,9 @@ namespace vuk {
 class OkError;
 
 // The two messages of the dialog's OK command, standard message boxes without an icon,
-// titled "ｴﾗｰ". The program goes on after either, and the album built so far stays.
+// titled "ｴﾗｰ". The program goes on after either, and the album built so far stays. Each
+// box shows its main text as plain text: the texts name files, and a name such as
+// "<b>a</b>.jpg" reads as it is, not as markup.
 
 // "ｴﾗｰNo55", OK only: the album file is in use by another VukImg.
 void showFileInUse(QWidget *parent);

@@ -1,6 +1,7 @@
 #include "files/ui/openjob.h"
 
 // Local
+#include "core/displayname.h"
 #include "core/joinpath.h"
 #include "core/sengen.h"
 #include "files/albumreader.h"
@@ -36,21 +37,31 @@ bool OpenJob::check(DiaLog &dialog)
 
 void OpenJob::run(DiaLog &dialog)
 {
-    Sengen &s = m_sengen;
     const QString folder = dialog.Dir1()->path();
     const QString name = dialog.Text1()->text();
-    const QString recordPath = joinPath(folder, name);
-    const AlbumSource source{dialogFolderBytes(dialog), folder, dialogNameBytes(dialog), name,
-                             recordPath};
+    open(
+        {dialogFolderBytes(dialog), folder, dialogNameBytes(dialog), name, joinPath(folder, name)});
+}
+
+void OpenJob::run(const QByteArray &folder, const QByteArray &name)
+{
+    const QString folderText = shownPath(folder);
+    const QString nameText = shownName(name);
+    open({folder, folderText, name, nameText, joinPath(folderText, nameText)});
+}
+
+void OpenJob::open(const AlbumSource &source)
+{
+    Sengen &s = m_sengen;
     FileOps ops;
     const AlbumRead read = readAlbumPair(source, ops);
     if (!read.ok())
         throw OkError(read.failedName, read.error, read.inUse ? RecordLock::InUseError : 0);
 
     s.SheetSaved = 1;
-    s.OpenDir = folder;
+    s.OpenDir = source.folderText;
     ClearAlbum(s, m_frm, m_sheet);
-    s.AlbumPath = recordPath;
+    s.AlbumPath = source.recordText;
     s.Album = read.album;
     s.CellNo = 0;
     s.AlbumPath = read.sheetText;
@@ -65,7 +76,7 @@ void OpenJob::run(DiaLog &dialog)
     // The save writes the count read; the viewer looks beside this record for images that
     // moved.
     s.ImgIdx = s.Album.ImgCount;
-    s.openedRecordPath = recordPath;
+    s.openedRecordPath = source.recordText;
 }
 
 } // namespace vuk

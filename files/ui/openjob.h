@@ -1,8 +1,12 @@
 #pragma once
 
+// Qt
+#include <QByteArray>
+
 namespace vuk {
 
 class AlbumView;
+struct AlbumSource;
 class DiaLog;
 class MainFrm;
 class ThumbnailSheet;
@@ -24,8 +28,13 @@ public:
     // Opens the album; a failure throws OkError naming the file (the record or the sheet)
     // that failed, with the number 55 when another holder has it.
     void run(DiaLog &dialog);
+    // The same for the record `name` in `folder`, both the file system's bytes, given
+    // without the dialog; they are named as the dialog's lists would show them.
+    void run(const QByteArray &folder, const QByteArray &name);
 
 private:
+    void open(const AlbumSource &source);
+
     Sengen &m_sengen;
     MainFrm &m_frm;
     AlbumView &m_view;

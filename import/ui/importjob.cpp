@@ -78,6 +78,8 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
     const int n = std::min<int>(entries.size(), s.MaxImages);
     s.CellNo = 0;
     ClearAlbum(s, m_frm, m_pictures.SPic);
+    // An import makes an album of its own: it was not opened from files.
+    s.openedRecordPath.clear();
     m_frm.applyAlbumLayout();
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;

@@ -5,6 +5,7 @@
 #include "core/sengen.h"
 #include "files/ui/dialog.h"
 #include "files/ui/dialogcontroller.h"
+#include "imaging/thumbnailsheet.h"
 #include "tests/files/ui/dialogsandbox.h"
 #include "window/mainfrm.h"
 #include "window/thumbbox.h"
@@ -28,6 +29,7 @@ struct SeenBox
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat textFormat = Qt::AutoText;
 };
 
 // Answers every message box that comes up with `button` (its default button where it has
@@ -45,7 +47,7 @@ public:
                          box->standardButtons(),
                          box->defaultButton() ? box->standardButton(box->defaultButton())
                                               : QMessageBox::NoButton,
-                         box->icon()});
+                         box->icon(), box->textFormat()});
             QAbstractButton *answer = box->button(m_button);
             (answer ? answer : static_cast<QAbstractButton *>(box->defaultButton()))->click();
         });
@@ -138,6 +140,38 @@ inline QStringList cellsShown(const MainFrm &frm)
                      frm.img(n)->picture().pixelColor(20, 15).name());
     }
     return cells;
+}
+
+// What the screen shows and what the program keeps of the album on it: what an open that
+// fails must leave as it was, and what two ways to one album must both give.
+struct Screen
+{
+    QStringList cells;
+    QString status;
+    int scroll = 0;
+    QRect window;
+    AlbumRec album;
+    int16_t sheetSaved = 0;
+    QString openDir;
+    int16_t imgIdx = 0;
+    QString openedRecord;
+    QImage sheet;
+
+    bool operator==(const Screen &) const = default;
+};
+
+inline Screen screenOf(StartedProgram &p)
+{
+    return {cellsShown(p.frm()),
+            p.frm().statusText(),
+            p.frm().scrollValue(),
+            p.frm().geometry(),
+            p.sengen().Album,
+            p.sengen().SheetSaved,
+            p.sengen().OpenDir,
+            p.sengen().ImgIdx,
+            p.sengen().openedRecordPath,
+            p.program.pictures().SPic.image()};
 }
 
 } // namespace vuk::test

@@ -31,38 +31,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The state an open that fails must leave as it was: what the screen shows and what the
-// program keeps.
-struct Screen
-{
-    QStringList cells;
-    QString status;
-    int scroll = 0;
-    QRect window;
-    AlbumRec album;
-    int16_t sheetSaved = 0;
-    QString openDir;
-    int16_t imgIdx = 0;
-    QString openedRecord;
-    QImage sheet;
-
-    bool operator==(const Screen &) const = default;
-};
-
-Screen screenOf(StartedProgram &p)
-{
-    return {cellsShown(p.frm()),
-            p.frm().statusText(),
-            p.frm().scrollValue(),
-            p.frm().geometry(),
-            p.sengen().Album,
-            p.sengen().SheetSaved,
-            p.sengen().OpenDir,
-            p.sengen().ImgIdx,
-            p.sengen().openedRecordPath,
-            p.program.pictures().SPic.image()};
-}
-
 } // namespace
 
 class TestSaveOpen : public QObject

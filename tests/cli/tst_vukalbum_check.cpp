@@ -150,7 +150,7 @@ void TestVukalbumCheck::refusesWrongUsage()
           QStringList{QStringLiteral("check"), QStringLiteral("a.tp"), QStringLiteral("b.tp")}}) {
         const Run run = vukalbum(args);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("usage: vukalbum check")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("使い方: vukalbum check")), qPrintable(run.err));
     }
 }
 

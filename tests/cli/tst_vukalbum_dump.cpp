@@ -259,7 +259,7 @@ void TestVukalbumDump::refusesWrongUsage()
     const Run run = runDump(args);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.contains(QStringLiteral("usage")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("使い方: vukalbum dump")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestVukalbumDump)

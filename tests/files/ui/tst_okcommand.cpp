@@ -184,9 +184,9 @@ void TestOkCommand::failedJobRestoresEverything()
         throw OkError(QStringLiteral("trip.tp"), QStringLiteral("書き込めません"));
     });
     QString handled;
-    m_box->controller().setErrorHandler([&](DiaLog &dialog, const OkError &error) {
+    m_box->controller().setErrorHandler([&](const OkError &error) {
         handled = error.message();
-        QVERIFY(!dialog.isVisible());
+        QVERIFY(m_box->dialog() && !m_box->dialog()->isVisible());
         QCOMPARE(m_box->mainFrm().cursor().shape(), Qt::WaitCursor);
     });
     DiaLog *dialog = m_box->command("mnuSave");
