@@ -94,9 +94,17 @@ void PicFrm::placeOnScreen()
 {
     // The window system's own window, made now, tells the frame where it knows it already.
     create();
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    resize(m_screen.size() - frameExtra);
-    move(m_screen.topLeft());
+    // The client rectangle inside the frame, rather than move() for the frame's corner:
+    // move() counts the frame that QWidget keeps, which may be stale (windowFrame()).
+    setGeometry(m_screen.marginsRemoved(windowFrame()));
+}
+
+QMargins PicFrm::windowFrame() const
+{
+    // Asked of the window handle: QWidget::frameGeometry() keeps the frame as it was at the
+    // window's last geometry change, which can be a window manager's frame not yet sized
+    // around the window (1 x 1 under openbox).
+    return windowHandle()->frameMargins();
 }
 
 bool PicFrm::eventFilter(QObject *watched, QEvent *event)
@@ -106,7 +114,7 @@ bool PicFrm::eventFilter(QObject *watched, QEvent *event)
     if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked &&
         windowHandle()->isExposed()) {
         m_frameChecked = true;
-        if (frameGeometry().size() != m_screen.size()) {
+        if (geometry().marginsAdded(windowFrame()).size() != m_screen.size()) {
             m_awaitingGeometry = true;
             placeOnScreen();
         }

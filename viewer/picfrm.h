@@ -62,6 +62,7 @@ protected:
 
 private:
     void placeOnScreen();
+    QMargins windowFrame() const;
     void placeImageControl();
     void requestImage(int16_t i);
     void step(int delta);

@@ -43,10 +43,12 @@ std::unique_ptr<MainFrm> InitMain(Sengen &sengen, ThumbnailSheet &sheet)
 
     frm->show();
     // A window manager adds its frame only once the window is shown: keep the outer size.
-    if (frm->frameGeometry().size() != outer.size()) {
+    if (frm->outerGeometry().size() != outer.size()) {
         frm->applyOuterGeometry(outer);
         layoutContent(*frm);
     }
+    MainFrm *shown = frm.get();
+    shown->reapplyOuterGeometryWhenFramed(outer, [shown] { layoutContent(*shown); });
 
     frm->attachFirstCell();
     SetCell(sengen, *frm);

@@ -2,6 +2,7 @@
 
 #include "window/artwork.h"
 #include "window/captionlabel.h"
+#include "window/cellaccessible.h"
 #include "window/cellframe.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
@@ -18,10 +19,12 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace vuk {
 
@@ -88,6 +91,7 @@ MainFrm::MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent)
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
+    CellAccessible::install();
 
     createMenus();
     createControls();
@@ -164,6 +168,13 @@ void MainFrm::createToolbar()
                 [this, keyText] { Toolbar1_ButtonClick(keyText); });
         m_jobCommands.append(action);
     }
+    // The toolbar's own button that offers the buttons a narrow window cuts off.
+    for (QToolButton *button : m_toolbar->findChildren<QToolButton *>()) {
+        if (button->property("key").isValid())
+            continue;
+        button->setToolTip(QStringLiteral("その他のﾎﾞﾀﾝ"));
+        button->setAccessibleName(button->toolTip());
+    }
     m_toolbar->resize(DesignSize.width(), m_toolbar->sizeHint().height());
 }
 
@@ -172,6 +183,7 @@ void MainFrm::createControls()
     auto *mainPic = newFrame(m_client);
     mainPic->setObjectName(QStringLiteral("MainPic"));
     setBackground(mainPic, Grey);
+    mainPic->setAccessibleName(QStringLiteral("ｻﾑﾈｲﾙ"));
     m_mainPic = mainPic;
 
     m_scr = new QScrollBar(Qt::Vertical, m_client);
@@ -181,6 +193,7 @@ void MainFrm::createControls()
     m_scr->setPageStep(ScrPageStep);
     m_scr->setValue(0);
     m_scr->resize(ScrDesignWidth, 300);
+    m_scr->setAccessibleName(QStringLiteral("ｱﾙﾊﾞﾑのｽｸﾛｰﾙ"));
     connect(m_scr, &QScrollBar::valueChanged, this, &MainFrm::scrollValueChanged);
 
     m_stBar = new QStatusBar(m_client);
@@ -188,6 +201,8 @@ void MainFrm::createControls()
     m_statusLabel = new QLabel(m_stBar);
     m_statusLabel->setObjectName(QStringLiteral("StBarText"));
     m_stBar->addWidget(m_statusLabel, 1);
+    for (QSizeGrip *grip : m_stBar->findChildren<QSizeGrip *>())
+        grip->setAccessibleName(QStringLiteral("ｻｲｽﾞ変更"));
 }
 
 // Element 0 of the cell arrays, as designed: on the window, hidden, not yet in `MainPic`.
@@ -275,15 +290,35 @@ QSize MainFrm::innerSize() const
     return m_client->size();
 }
 
+QMargins MainFrm::windowFrame() const
+{
+    // Asked of the window handle: QWidget::frameGeometry() keeps the frame as it was at the
+    // window's last geometry change, which can be a window manager's frame not yet sized
+    // around the window (1 x 1 under openbox).
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+QRect MainFrm::outerGeometry() const
+{
+    return geometry().marginsAdded(windowFrame());
+}
+
 void MainFrm::applyOuterGeometry(const QRect &outer)
 {
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    resize(outer.size() - frameExtra);
-    move(outer.topLeft());
+    // The client rectangle inside the frame, rather than move() for the frame's corner:
+    // move() counts the frame that QWidget keeps, which may be stale (windowFrame()).
+    setGeometry(outer.marginsRemoved(windowFrame()));
     // Lay the client area out now, so that its size can be read before the window shows.
     layout()->invalidate();
     layout()->activate();
     dockBars();
+}
+
+void MainFrm::reapplyOuterGeometryWhenFramed(const QRect &outer, std::function<void()> relayout)
+{
+    m_outerWhenFramed = outer;
+    m_relayoutWhenFramed = std::move(relayout);
+    windowHandle()->installEventFilter(this);
 }
 
 void MainFrm::showCell(int n, const QImage &picture, const QString &name, const QString &size)
@@ -295,16 +330,24 @@ void MainFrm::showCell(int n, const QImage &picture, const QString &name, const 
 
 void MainFrm::setCellVisible(int n, bool visible)
 {
-    m_pic.at(n)->setVisible(visible);
-    m_img.at(n)->setVisible(visible);
-    m_labNam.at(n)->setVisible(visible);
-    m_labSiz.at(n)->setVisible(visible);
+    for (QWidget *control : cellControls(n)) {
+        control->setVisible(visible);
+        CellAccessible::visibilityChanged(control);
+    }
 }
 
 void MainFrm::hideCellFrame(int n)
 {
-    if (QWidget *frame = m_pic.at(n))
-        frame->hide();
+    if (!m_pic.at(n))
+        return;
+    m_pic[n]->hide();
+    for (QWidget *control : cellControls(n))
+        CellAccessible::visibilityChanged(control);
+}
+
+std::array<QWidget *, 4> MainFrm::cellControls(int n) const
+{
+    return {m_pic.at(n), m_img.at(n), m_labNam.at(n), m_labSiz.at(n)};
 }
 
 QImage MainFrm::cellPicture(int n) const
@@ -331,6 +374,9 @@ void MainFrm::setCellCaptions(int n, const QString &name, const QString &size)
 {
     m_labNam.at(n)->setText(name);
     m_labSiz.at(n)->setText(size);
+    // The frame takes the keyboard focus for the image that the box shows.
+    m_pic.at(n)->setAccessibleName(name);
+    m_img.at(n)->setAccessibleName(name);
 }
 
 void MainFrm::redrawCell(int n)
@@ -424,6 +470,7 @@ void MainFrm::applyAlbumLayout()
     const QSize outer = albumOuterSize({m_sengen.TwipsX, m_sengen.TwipsY},
                                        TwipsPerInch / shown->logicalDotsPerInchX(),
                                        TwipsPerInch / shown->logicalDotsPerInchY());
+    m_outerWhenFramed.reset();
     applyOuterGeometry(QRect(shown->geometry().topLeft(), outer));
 
     const AlbumContent c =
@@ -530,6 +577,14 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         dockBars();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_outerWhenFramed &&
+        windowHandle()->isExposed()) {
+        const QRect outer = *std::exchange(m_outerWhenFramed, std::nullopt);
+        if (outerGeometry() != outer) {
+            applyOuterGeometry(outer);
+            m_relayoutWhenFramed();
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -109,9 +111,16 @@ public:
 
     // The client area: everything below the menu bar.
     QSize innerSize() const;
+    // The window's rectangle with the frame that the window system reports for it now.
+    QRect outerGeometry() const;
     // Places the window so that its outer rectangle (frame included, where the window
     // system reports one) is `outer`, in pixels.
     void applyOuterGeometry(const QRect &outer);
+    // A window manager frames the window only after it has been shown: at the window's
+    // first expose, when the frame is known, the outer rectangle is asked for once more
+    // and `relayout` lays the client area out again. Nothing when the album layout has
+    // come first.
+    void reapplyOuterGeometryWhenFramed(const QRect &outer, std::function<void()> relayout);
 
     // The lasting text of the status bar.
     void setStatusText(const QString &text);
@@ -173,7 +182,10 @@ private:
     void createControls();
     void createFirstCell();
     void connectCell(int n);
+    // Cell n's frame, thumbnail box, name and size caption.
+    std::array<QWidget *, 4> cellControls(int n) const;
     void dockBars();
+    QMargins windowFrame() const;
     void openDialog(int16_t mode);
     void updateActions();
 
@@ -182,6 +194,8 @@ private:
     DialogHost *m_dialogHost = nullptr;
     bool m_jobRunning = false;
     bool m_exitRequested = false;
+    std::optional<QRect> m_outerWhenFramed;
+    std::function<void()> m_relayoutWhenFramed;
 
     QWidget *m_client = nullptr;
     QWidget *m_mainPic = nullptr;

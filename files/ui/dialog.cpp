@@ -12,15 +12,17 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vuk {
 
 DiaLog::DiaLog(Sengen &sengen, OkCommand &okCommand)
-    : QWidget(nullptr, Qt::Window), m_sengen(sengen), m_okCommand(okCommand)
+    : QDialog(nullptr, Qt::Window), m_sengen(sengen), m_okCommand(okCommand)
 {
     setObjectName(QStringLiteral("DiaLog"));
     setWindowTitle(QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
@@ -29,8 +31,10 @@ DiaLog::DiaLog(Sengen &sengen, OkCommand &okCommand)
 
     place();
     show();
-    // The frame's width is known once the window is shown; the placement counts it.
+    // The placement counts the frame's width, which a window system knows once the window
+    // is shown, and a window manager once it has framed the window, by its first expose.
     place();
+    windowHandle()->installEventFilter(this);
     m_drive1->setFocus();
     m_comOK->setEnabled(false);
 }
@@ -42,6 +46,8 @@ void DiaLog::createControls()
     m_drive1 = new DriveList(start, this);
     m_drive1->setObjectName(QStringLiteral("Drive1"));
     m_drive1->setGeometry(4, 4, 149, 20);
+    // Named for what they hold: a combo box would read as its value, a list as nothing.
+    m_drive1->setAccessibleName(QStringLiteral("ﾄﾞﾗｲﾌﾞ"));
 
     m_comCan = createButton(QStringLiteral("ｷｬﾝｾﾙ"), {224, 180, 50, 20});
     m_comCan->setObjectName(QStringLiteral("com_Can"));
@@ -50,14 +56,17 @@ void DiaLog::createControls()
     m_file1->setObjectName(QStringLiteral("File1"));
     m_file1->setGeometry(156, 4, 141, 126);
     m_file1->setEnabled(false);
+    m_file1->setAccessibleName(QStringLiteral("ﾌｧｲﾙ"));
 
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setGeometry(5, 145, 292, 19);
+    m_text1->setAccessibleName(QStringLiteral("名前"));
 
     m_dir1 = new DirList(start, this);
     m_dir1->setObjectName(QStringLiteral("Dir1"));
     m_dir1->setGeometry(5, 29, 146, 104);
+    m_dir1->setAccessibleName(QStringLiteral("ﾌｫﾙﾀﾞ"));
 
     m_comOK = createButton(QStringLiteral("OK"), {161, 180, 50, 20});
     m_comOK->setObjectName(QStringLiteral("com_OK"));
@@ -99,8 +108,15 @@ void DiaLog::place()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(dialogPosition(screen->geometry(), frameGeometry().width(), m_sengen.TwipsX,
-                        m_sengen.TwipsY));
+    // The frame as the window handle reports it: QWidget::frameGeometry() keeps the frame
+    // of the window's last geometry change, which can be a window manager's frame not yet
+    // sized around the window.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QPoint corner = dialogPosition(screen->geometry(), geometry().marginsAdded(frame).width(),
+                                         m_sengen.TwipsX, m_sengen.TwipsY);
+    // The client's place inside the frame, rather than move() for the frame's corner, which
+    // would count that stale frame.
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 void DiaLog::Drive1_Change()
@@ -184,6 +200,29 @@ void DiaLog::closeEvent(QCloseEvent *event)
 {
     event->accept();
     unload();
+}
+
+bool DiaLog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        place();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DiaLog::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void DiaLog::showError(const QString &message)

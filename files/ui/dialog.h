@@ -2,7 +2,7 @@
 
 #include "core/sengen.h"
 
-#include <QWidget>
+#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
@@ -18,10 +18,15 @@ class OkCommand;
 // controls keep their places when it is resized. No button is its default or cancel
 // button: Enter and Escape press nothing. It reads `DlgMode` at each folder change.
 //
+// A QDialog, so that assistive technology presents it as a dialog (a plain window widget
+// reads as a mere "filler"), yet a window of its own for the window manager, owned by no
+// other: QDialog's own keys, Enter for a default button and Escape to close, are taken
+// away.
+//
 // Constructing it is its Load: it places itself, shows itself and disables OK. `unload`
 // (Cancel, the window's close, the end of the OK command) hides MakeDir, says `unloaded`
 // and deletes the dialog once control is back in the event loop.
-class DiaLog : public QWidget
+class DiaLog : public QDialog
 {
     Q_OBJECT
 
@@ -55,6 +60,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();

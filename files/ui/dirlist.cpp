@@ -97,6 +97,8 @@ void DirList::fill(const QList<Subfolder> &subfolders)
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto add = [&](const QString &name, const QByteArray &path, int depth, const QIcon &icon) {
         auto *entry = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + name);
+        // Read by its name alone: the indentation only draws the tree.
+        entry->setData(Qt::AccessibleTextRole, name);
         entry->setData(PathRole, path);
         addItem(entry);
     };

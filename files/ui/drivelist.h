@@ -8,7 +8,8 @@ namespace vuk {
 
 // `Drive1`: the browsable volumes by mount point and label. A choice of another volume by
 // the user raises `Change`; the owner may take it back with `revert` when the volume
-// cannot be read.
+// cannot be read. To assistive technology it reads as its accessible name, with the volume
+// chosen as its value.
 class DriveList : public QComboBox
 {
     Q_OBJECT

@@ -499,6 +499,15 @@ void TestDialog::enterAndEscapePressNothing()
     QTest::keyClick(dialog->File1(), Qt::Key_Return);
     QTest::keyClick(dialog->Drive1(), Qt::Key_Escape);
     QTest::keyClick(dialog, Qt::Key_Escape);
+    // Not even on a button that has had the keyboard focus (a dialog's buttons press on
+    // Enter by default, and the last focused one becomes its default button).
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    dialog->com_OK()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->com_OK(), Qt::Key_Return);
+    QTest::keyClick(dialog->com_OK(), Qt::Key_Enter, Qt::KeypadModifier);
+    dialog->Text1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->Text1(), Qt::Key_Return);
 
     QCOMPARE(ok.count(), 0);
     QCOMPARE(cancel.count(), 0);
