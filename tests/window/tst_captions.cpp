@@ -22,6 +22,8 @@ class TestCaptions : public QObject
 private slots:
     void longNamesElideInTheMiddle_data();
     void longNamesElideInTheMiddle();
+    void lineFitsTheCaptionsHeight_data();
+    void lineFitsTheCaptionsHeight();
     void toolTipText_data();
     void toolTipText();
     void restingOnACellShowsItsToolTip();
@@ -49,7 +51,8 @@ void TestCaptions::longNamesElideInTheMiddle()
     const QString shown = caption.shownText();
     QCOMPARE(caption.text(), name);
     QCOMPARE(QAccessible::queryAccessibleInterface(&caption)->text(QAccessible::Name), name);
-    QVERIFY(caption.fontMetrics().horizontalAdvance(shown) <= caption.contentsRect().width());
+    QVERIFY(QFontMetrics(caption.shownFont()).horizontalAdvance(shown) <=
+            caption.contentsRect().width());
     if (!elided) {
         QCOMPARE(shown, name);
         return;
@@ -60,6 +63,33 @@ void TestCaptions::longNamesElideInTheMiddle()
     QVERIFY(name.startsWith(shown.left(cut)));
     QVERIFY(name.endsWith(shown.mid(cut + 1)));
     QVERIFY(shown.endsWith(QLatin1String(".jpg")));
+}
+
+void TestCaptions::lineFitsTheCaptionsHeight_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("small enough") << 9;
+    QTest::newRow("the desktop's usual") << 13;
+    QTest::newRow("large") << 30;
+}
+
+// A caption 15 pixels high draws its whole line, descenders included: in its own font
+// where that fits, else in the same family just small enough.
+void TestCaptions::lineFitsTheCaptionsHeight()
+{
+    QFETCH(int, pixelSize);
+    CaptionLabel caption(QStringLiteral("旅行_01.jpg"));
+    QFont font = caption.font();
+    font.setPixelSize(pixelSize);
+    caption.setFont(font);
+    caption.resize(90, 15);
+    const QFont shown = caption.shownFont();
+    QVERIFY2(CaptionLabel::lineHeight(shown, caption.text()) <= 15, qPrintable(shown.toString()));
+    QCOMPARE(shown.family(), font.family());
+    if (CaptionLabel::lineHeight(font, caption.text()) <= 15)
+        QCOMPARE(shown, font);
+    else
+        QVERIFY(QFontInfo(shown).pixelSize() < pixelSize);
 }
 
 void TestCaptions::toolTipText_data()
