@@ -3,6 +3,8 @@
 // Local
 #include "cli/albumargument.h"
 #include "core/displayname.h"
+#include "core/joinpath.h"
+#include "core/realpath.h"
 #include "core/recordedpath.h"
 #include "core/systemerror.h"
 #include "imaging/imageload.h"
@@ -19,16 +21,27 @@ namespace vuk::cli {
 
 namespace {
 
-// The problems of the images that the record names: each path present and an image of the
-// size recorded for it.
-QStringList imageProblems(const AlbumRec &album)
+// The path of the record file `path` as text, as the window has it for an album it opened:
+// its folder's real path decoded, and its name. Empty when the folder's path has no text.
+QString recordFileText(const QByteArray &path)
+{
+    const NativePathParts parts = splitNativePath(path);
+    const RealPath folder = realPath(parts.folder);
+    const std::optional<QString> folderText = folder.ok() ? decodePath(folder.path) : std::nullopt;
+    return folderText ? joinPath(*folderText, shownName(parts.name)) : QString();
+}
+
+// The problems of the images that the record `recordFile` names: each present, where the
+// viewer finds it (the path itself, else beside the record), and an image of the size
+// recorded for it.
+QStringList imageProblems(const AlbumRec &album, const QString &recordFile)
 {
     QStringList problems;
     const QSize box(ThumbnailSheet::SlotSize, ThumbnailSheet::SlotSize);
     for (int i = 0; i < album.ImgCount; ++i) {
         const QString &path = album.FilePath[i];
         const QString shown = terminalText(path);
-        const std::optional<QByteArray> file = recordedPathBytes(path);
+        const std::optional<QByteArray> file = findRecordedFile(path, recordFile);
         const ImageLoad image =
             file ? loadImage(*file, box) : ImageLoad{{}, {}, systemErrorReason(ENOENT)};
         const QSize recorded(album.ImgSize[i][0], album.ImgSize[i][1]);
@@ -62,7 +75,7 @@ int runCheck(const QList<QByteArray> &args)
     if (!read.ok())
         problems.append(read.error);
     if (read.recordRead)
-        problems += imageProblems(read.album);
+        problems += imageProblems(read.album, recordFileText(args.first()));
     for (const QString &line : std::as_const(problems))
         std::fputs((line + u'\n').toUtf8().constData(), stdout);
     std::fflush(stdout);
