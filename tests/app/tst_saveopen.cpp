@@ -1,9 +1,9 @@
 // Local
 #include "core/albumcodec.h"
-#include "files/albumfile.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/app/programdriver.h"
+#include "tests/files/pairfixtures.h"
 #include "tests/support/bmpfixtures.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/recordfixtures.h"
@@ -190,7 +190,7 @@ void TestSaveOpen::savingTwiceUnderTwoNames()
     QCOMPARE(readAll(album("two.tp")), readAll(album("one.tp")));
     QCOMPARE(readAll(album("two.bmp")), readAll(album("one.bmp")));
     AlbumRec read;
-    QCOMPARE(readAlbumFile(album("two.tp"), read), QString());
+    QCOMPARE(test::readRecord(album("two.tp"), read), QString());
     QCOMPARE(read.ImgCount, 4);
     QCOMPARE(read.FilePath[3], QDir(photos()).canonicalPath() + QStringLiteral("/img4.bmp"));
 }
@@ -226,7 +226,7 @@ void TestSaveOpen::emptyAlbum()
     QVERIFY(p.save(albums(), QStringLiteral("new")));
     for (const QString &name : {QStringLiteral("empty"), QStringLiteral("new")}) {
         AlbumRec read = fullAlbum(5);
-        QCOMPARE(readAlbumFile(album(name + QStringLiteral(".tp")), read), QString());
+        QCOMPARE(test::readRecord(album(name + QStringLiteral(".tp")), read), QString());
         QCOMPARE(read.ImgCount, 0);
         const SheetDecode sheet = decodeSheetBmp(readAll(album(name + QStringLiteral(".bmp"))));
         QVERIFY(sheet.ok());

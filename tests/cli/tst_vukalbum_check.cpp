@@ -1,5 +1,4 @@
 // Local
-#include "files/albumfile.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
