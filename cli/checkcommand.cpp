@@ -8,7 +8,8 @@
 #include "core/recordedpath.h"
 #include "core/systemerror.h"
 #include "imaging/imageload.h"
-#include "imaging/thumbnailsheet.h"
+#include "import/decodepipeline.h"
+#include "import/recordimage.h"
 
 // Qt
 #include <QStringList>
@@ -33,17 +34,23 @@ QString recordFileText(const QByteArray &path)
 
 // The problems of the images that the record `recordFile` names: each present, where the
 // viewer finds it (the path itself, else beside the record), and an image of the size
-// recorded for it.
+// recorded for it. The files found are decoded on worker threads, as an import decodes.
 QStringList imageProblems(const AlbumRec &album, const QString &recordFile)
 {
-    QStringList problems;
-    const QSize box(ThumbnailSheet::SlotSize, ThumbnailSheet::SlotSize);
+    QList<std::optional<QByteArray>> files;
+    QList<QByteArray> found;
     for (int i = 0; i < album.ImgCount; ++i) {
-        const QString &path = album.FilePath[i];
-        const QString shown = terminalText(path);
-        const std::optional<QByteArray> file = findRecordedFile(path, recordFile);
+        files.append(findRecordedFile(album.FilePath[i], recordFile));
+        if (files.last())
+            found.append(*files.last());
+    }
+    DecodePipeline pipeline(found, ThumbnailBox);
+
+    QStringList problems;
+    for (int i = 0; i < album.ImgCount; ++i) {
+        const QString shown = terminalText(album.FilePath[i]);
         const ImageLoad image =
-            file ? loadImage(*file, box) : ImageLoad{{}, {}, systemErrorReason(ENOENT)};
+            files[i] ? pipeline.next() : ImageLoad{{}, {}, systemErrorReason(ENOENT)};
         const QSize recorded(album.ImgSize[i][0], album.ImgSize[i][1]);
         if (!image.ok())
             problems.append(QStringLiteral("%1 番目の画像「%2」を読めません。%3。")
