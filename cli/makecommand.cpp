@@ -176,7 +176,7 @@ int runMake(const QList<QByteArray> &args)
         say(written.error);
         return 1;
     }
-    say(QStringLiteral("%1枚の画像取り込み終了").arg(built.imported));
+    say(importDoneText(built.imported));
     return built.skipped.isEmpty() ? 0 : 1;
 }
 
