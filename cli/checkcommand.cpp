@@ -3,10 +3,13 @@
 // Local
 #include "cli/albumargument.h"
 #include "core/displayname.h"
+#include "core/joinpath.h"
+#include "core/realpath.h"
 #include "core/recordedpath.h"
 #include "core/systemerror.h"
 #include "imaging/imageload.h"
-#include "imaging/thumbnailsheet.h"
+#include "import/decodepipeline.h"
+#include "import/recordimage.h"
 
 // Qt
 #include <QStringList>
@@ -19,18 +22,35 @@ namespace vuk::cli {
 
 namespace {
 
-// The problems of the images that the record names: each path present and an image of the
-// size recorded for it.
-QStringList imageProblems(const AlbumRec &album)
+// The path of the record file `path` as text, as the window has it for an album it opened:
+// its folder's real path decoded, and its name. Empty when the folder's path has no text.
+QString recordFileText(const QByteArray &path)
 {
-    QStringList problems;
-    const QSize box(ThumbnailSheet::SlotSize, ThumbnailSheet::SlotSize);
+    const NativePathParts parts = splitNativePath(path);
+    const RealPath folder = realPath(parts.folder);
+    const std::optional<QString> folderText = folder.ok() ? decodePath(folder.path) : std::nullopt;
+    return folderText ? joinPath(*folderText, shownName(parts.name)) : QString();
+}
+
+// The problems of the images that the record `recordFile` names: each present, where the
+// viewer finds it (the path itself, else beside the record), and an image of the size
+// recorded for it. The files found are decoded on worker threads, as an import decodes.
+QStringList imageProblems(const AlbumRec &album, const QString &recordFile)
+{
+    QList<std::optional<QByteArray>> files;
+    QList<QByteArray> found;
     for (int i = 0; i < album.ImgCount; ++i) {
-        const QString &path = album.FilePath[i];
-        const QString shown = terminalText(path);
-        const std::optional<QByteArray> file = recordedPathBytes(path);
+        files.append(findRecordedFile(album.FilePath[i], recordFile));
+        if (files.last())
+            found.append(*files.last());
+    }
+    DecodePipeline pipeline(found, ThumbnailBox);
+
+    QStringList problems;
+    for (int i = 0; i < album.ImgCount; ++i) {
+        const QString shown = terminalText(album.FilePath[i]);
         const ImageLoad image =
-            file ? loadImage(*file, box) : ImageLoad{{}, {}, systemErrorReason(ENOENT)};
+            files[i] ? pipeline.next() : ImageLoad{{}, {}, systemErrorReason(ENOENT)};
         const QSize recorded(album.ImgSize[i][0], album.ImgSize[i][1]);
         if (!image.ok())
             problems.append(QStringLiteral("%1 番目の画像「%2」を読めません。%3。")
@@ -62,7 +82,7 @@ int runCheck(const QList<QByteArray> &args)
     if (!read.ok())
         problems.append(read.error);
     if (read.recordRead)
-        problems += imageProblems(read.album);
+        problems += imageProblems(read.album, recordFileText(args.first()));
     for (const QString &line : std::as_const(problems))
         std::fputs((line + u'\n').toUtf8().constData(), stdout);
     std::fflush(stdout);

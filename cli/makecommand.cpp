@@ -104,9 +104,11 @@ QByteArray realFolder(const QByteArray &folder)
 
 int runMake(const QList<QByteArray> &args)
 {
-    // A BMP decode reads its file whole, and every decode makes a picture of megabytes. With
-    // a fixed threshold glibc maps such buffers afresh and hands them back when freed; its
-    // moving threshold would keep them in the workers' arenas and add to the peak.
+    // Every decode allocates its picture, megabytes large (a 24-megapixel JPEG decoded at 1/8
+    // takes 1.5 MB), and frees it once the thumbnail is made; a BMP that is not streamed is
+    // read whole besides. glibc's moving threshold rises to the first such buffer freed and
+    // then serves the next ones from the workers' arenas, which keep the memory and add to
+    // the peak. With a fixed threshold each is mapped afresh and handed back when freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     MakeArgs make;
@@ -176,7 +178,7 @@ int runMake(const QList<QByteArray> &args)
         say(written.error);
         return 1;
     }
-    say(QStringLiteral("%1枚の画像取り込み終了").arg(built.imported));
+    say(importDoneText(built.imported));
     return built.skipped.isEmpty() ? 0 : 1;
 }
 

@@ -1,17 +1,10 @@
 #include "core/joinpath.h"
 
-#include <QFile>
-
 namespace vuk {
 
 QString joinPath(const QString &folder, const QString &name)
 {
     return folder + QLatin1Char('/') + name;
-}
-
-QByteArray joinNativePath(const QString &folder, const QByteArray &nativeName)
-{
-    return joinNativePath(QFile::encodeName(folder), nativeName);
 }
 
 QByteArray joinNativePath(const QByteArray &folder, const QByteArray &nativeName)

@@ -9,10 +9,8 @@ namespace vuk {
 // already there, so the root folder "/" gives "//name". Albums store paths this way.
 QString joinPath(const QString &folder, const QString &name);
 
-// The same join on the bytes that open the file: the folder encoded for the file system
-// and the entry's own name bytes (FolderEntry::nativeName), which need not be UTF-8.
-QByteArray joinNativePath(const QString &folder, const QByteArray &nativeName);
-// The same join where the folder too is given by its bytes.
+// The same join on the bytes that open the file: the folder's and the entry's own name
+// bytes (FolderEntry::nativeName), neither of which need be UTF-8.
 QByteArray joinNativePath(const QByteArray &folder, const QByteArray &nativeName);
 
 // A path's folder and last name, as bytes: "dir/name" gives "dir" and "name", "name" gives

@@ -5,8 +5,8 @@
 #include "core/joinpath.h"
 #include "files/albumfolder.h"
 #include "files/albumwriter.h"
+#include "files/sheetfile.h"
 #include "imaging/bmpheader.h"
-#include "imaging/thumbnailsheet.h"
 
 // System
 #include <cerrno>
@@ -48,13 +48,12 @@ template <typename Check> Found inspect(const QByteArray &path, qint64 maxBytes,
 QStringList foreignAlbumFiles(const AlbumTarget &target)
 {
     QStringList out;
-    const Found sheet =
-        inspect(joinNativePath(target.folder, target.sheetName()), BmpHeaderMaxBytes,
-                [](const QByteArray &bytes, qint64 size) {
-                    BmpHeader header;
-                    return parseBmpHeader(bytes, size, header).isEmpty() &&
-                           header.size() == QSize(ThumbnailSheet::Width, ThumbnailSheet::Height);
-                });
+    const Found sheet = inspect(joinNativePath(target.folder, target.sheetName()),
+                                BmpHeaderMaxBytes, [](const QByteArray &bytes, qint64 size) {
+                                    BmpHeader header;
+                                    return parseBmpHeader(bytes, size, header).isEmpty() &&
+                                           sheetHeaderProblem(header).isEmpty();
+                                });
     if (sheet == Found::Other)
         out.append(target.nameText + QStringLiteral(".bmp"));
     const Found record = inspect(joinNativePath(target.folder, target.recordName()),

@@ -124,7 +124,7 @@ public:
             if (!e.backup.isEmpty() && m_folder.holds(e.backup))
                 if (int error = unlink(e.backup, e.target))
                     return error;
-        return unlink(journal.name, journal.entries.first().target);
+        return removeJournal(journal);
     }
 
     int rollBack(const Journal &journal)
@@ -148,12 +148,24 @@ public:
             if (m_folder.holds(e.temporary))
                 if (int error = unlink(e.temporary, e.target))
                     return error;
-        return unlink(journal.name, journal.entries.first().target);
+        return removeJournal(journal);
     }
 
     const QByteArray &failedTarget() const { return m_failedTarget; }
 
 private:
+    // The journal goes only once what it finished is on the disk: a file system that does
+    // not keep metadata in order could otherwise store its removal before the renames, and
+    // a power cut would leave a mixed pair with nothing to finish it.
+    int removeJournal(const Journal &journal)
+    {
+        const QByteArray &target = journal.entries.first().target;
+        if (m_ops.fsync(m_folder.fd()) != 0) {
+            m_failedTarget = target;
+            return errno;
+        }
+        return unlink(journal.name, target);
+    }
     int rename(const QByteArray &from, const QByteArray &to)
     {
         if (m_ops.renameAt(m_folder.fd(), from.constData(), to.constData()) == 0)

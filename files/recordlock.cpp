@@ -2,8 +2,6 @@
 
 #include "core/systemerror.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,22 +13,14 @@ RecordLock::~RecordLock()
     release();
 }
 
-bool RecordLock::acquire(const QString &path, bool forWriting, bool create)
-{
-    return acquire(QFile::encodeName(path), path, forWriting, create);
-}
-
-bool RecordLock::acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting,
-                         bool create)
+bool RecordLock::acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting)
 {
     release();
     m_error.clear();
     m_errorNumber = 0;
     m_systemError = 0;
-    int flags = (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-    if (create)
-        flags |= O_CREAT;
-    const int fd = ::open(nativePath.constData(), flags, 0666);
+    const int fd =
+        ::open(nativePath.constData(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         m_systemError = errno;
         m_error = QStringLiteral("「%1」を開けません。%2。")

@@ -20,14 +20,11 @@ public:
     RecordLock(const RecordLock &) = delete;
     RecordLock &operator=(const RecordLock &) = delete;
 
-    // Opens `path` (creating it when `create` is true) and locks it whole: a write lock
-    // when `forWriting`, a read lock otherwise. False with error() and errorNumber() set
-    // when the file cannot be opened or another holder has it.
-    bool acquire(const QString &path, bool forWriting, bool create = false);
-    // The same for the file whose path is the bytes `nativePath`, named `pathText` in the
-    // message.
-    bool acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting,
-                 bool create = false);
+    // Opens the file whose path is the bytes `nativePath`, named `pathText` in messages,
+    // never creating it, and locks it whole: a write lock when `forWriting`, a read lock
+    // otherwise. False with error() and errorNumber() set when the file cannot be opened or
+    // another holder has it.
+    bool acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting);
     void release();
 
     int fd() const { return m_fd; }

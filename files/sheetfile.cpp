@@ -82,27 +82,32 @@ QByteArray encodeSheetBmp(const QImage &sheet)
     return out;
 }
 
+QString sheetHeaderProblem(const BmpHeader &header)
+{
+    if (header.size() != QSize(ThumbnailSheet::Width, ThumbnailSheet::Height))
+        return QStringLiteral("縮小画像シートの大きさ（%1 × %2）ではありません（%3 × %4）。")
+            .arg(ThumbnailSheet::Width)
+            .arg(ThumbnailSheet::Height)
+            .arg(header.width)
+            .arg(header.height);
+    // The header parser allows no compression for these depths but bit-field masks.
+    if (header.bitCount != 24 && header.bitCount != 32)
+        return QStringLiteral("対応していない色数のBMPファイルです（%1 ビット）。24 ビットか 32 "
+                              "ビットのものが必要です。")
+            .arg(header.bitCount);
+    if (header.bitCount == 32 &&
+        !(isBitRun(header.redMask) && isBitRun(header.greenMask) && isBitRun(header.blueMask)))
+        return QStringLiteral("BMPファイルの色の並びを読み取れません。");
+    return {};
+}
+
 SheetDecode decodeSheetBmp(const QByteArray &bytes)
 {
     BmpHeader header;
     if (const QString error = parseBmpHeader(bytes, bytes.size(), header); !error.isEmpty())
         return failure(error);
-    if (header.size() != QSize(ThumbnailSheet::Width, ThumbnailSheet::Height))
-        return failure(
-            QStringLiteral("縮小画像シートの大きさ（%1 × %2）ではありません（%3 × %4）。")
-                .arg(ThumbnailSheet::Width)
-                .arg(ThumbnailSheet::Height)
-                .arg(header.width)
-                .arg(header.height));
-    // The header parser allows no compression for these depths but bit-field masks.
-    if (header.bitCount != 24 && header.bitCount != 32)
-        return failure(
-            QStringLiteral("対応していない色数のBMPファイルです（%1 ビット）。24 ビットか 32 "
-                           "ビットのものが必要です。")
-                .arg(header.bitCount));
-    if (header.bitCount == 32 &&
-        !(isBitRun(header.redMask) && isBitRun(header.greenMask) && isBitRun(header.blueMask)))
-        return failure(QStringLiteral("BMPファイルの色の並びを読み取れません。"));
+    if (const QString problem = sheetHeaderProblem(header); !problem.isEmpty())
+        return failure(problem);
     // A sheet is opaque: an alpha channel that a writer gave it is not applied.
     header.alphaMask = 0;
 

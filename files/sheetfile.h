@@ -6,6 +6,8 @@
 
 namespace vuk {
 
+struct BmpHeader;
+
 struct SheetDecode
 {
     QImage image;  // 400 x 1600, Format_RGB32; null on failure
@@ -23,5 +25,10 @@ QByteArray encodeSheetBmp(const QImage &sheet);
 // header that parseBmpHeader reads, bottom-up or top-down; an alpha channel is not applied.
 // Anything else fails with a message in Japanese.
 SheetDecode decodeSheetBmp(const QByteArray &bytes);
+
+// Why a BMP whose headers parseBmpHeader read is no sheet that decodeSheetBmp reads (its
+// size, its depth, its masks), in Japanese; empty when it is one. What the save asks
+// about before it replaces a file (foreignAlbumFiles) is what the open refuses.
+QString sheetHeaderProblem(const BmpHeader &header);
 
 } // namespace vuk

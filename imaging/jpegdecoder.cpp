@@ -36,14 +36,16 @@ void cmykToRgbInPlace(QImage &image)
     }
 }
 
-// What a decode reads: data in memory, or a file read in chunks.
+// What a decode reads: data in memory, or a file read in chunks of the reader's size.
 struct Input
 {
     QByteArrayView data;
     SafeFile *file = nullptr;
-    qsizetype chunkBytes = JpegChunkBytes;
 
-    ByteReader bytes() const { return file ? ByteReader(*file, 0, chunkBytes) : ByteReader(data); }
+    ByteReader bytes(const JpegReader &reader) const
+    {
+        return file ? ByteReader(*file, 0, reader.chunkBytes()) : ByteReader(data);
+    }
 };
 
 // The damage the marker scan finds on its own, refused as the decoder would refuse it;
@@ -72,7 +74,7 @@ Decoded decodeScaled(JpegReader &reader, const Input &input, qint64 libjpegMemor
 {
     reader.setMemoryLimit(libjpegMemory);
     if (reader.coefficientBytes() > 0) {
-        ByteReader bytes = input.bytes();
+        ByteReader bytes = input.bytes(reader);
         const JpegScanMap map = mapJpegScans(bytes);
         if (QString error = scanMapFailure(map, input.file); !error.isEmpty())
             return {{}, error};
@@ -109,10 +111,8 @@ ImageLoad failure(const QString &error)
 ImageLoad decode(JpegReader &reader, QByteArrayView head, const Input &input, const QSize &box,
                  const JpegDecodeOptions &options)
 {
-    const JpegPlan plan = planJpegDecode(
-        reader,
-        {head, input.file != nullptr, input.chunkBytes, box, options.purpose, options.maxMemory},
-        input.file);
+    const JpegPlan plan =
+        planJpegDecode(reader, {head, box, options.purpose, options.maxMemory}, input.file);
     if (!plan.error.isEmpty())
         return failure(plan.error);
     if (!plan.thumbnail.isEmpty()) {
@@ -162,7 +162,7 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
     if (head.isEmpty())
         return failure(error);
     JpegReader reader(file, options.chunkBytes);
-    return decode(reader, head, {{}, &file, options.chunkBytes}, box, options);
+    return decode(reader, head, {{}, &file}, box, options);
 }
 
 qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
@@ -174,9 +174,7 @@ qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOption
     // Read as the decode reads, so that libjpeg's share of the plan is the decode's.
     JpegReader reader(file, options.chunkBytes);
     const JpegPlan plan = planJpegDecode(
-        reader,
-        {head, true, options.chunkBytes, box, options.purpose, std::numeric_limits<qint64>::max()},
-        &file);
+        reader, {head, box, options.purpose, std::numeric_limits<qint64>::max()}, &file);
     return plan.error.isEmpty() ? plan.memory : 0;
 }
 

@@ -109,7 +109,7 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
     const int orientation = plan.exif.orientation;
     plan.oriented = orientedSize(plan.stored, orientation);
     plan.thumbnailSettings = input.purpose == LoadPurpose::Thumbnail && !input.box.isEmpty();
-    if (input.fromFile)
+    if (file)
         plan.memory += input.head.size();
     if (plan.thumbnailSettings)
         planThumbnail(plan, input.box);
@@ -123,8 +123,7 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
     plan.memory += plan.libjpeg + pictureBytes(reader.outputSize(), orientation);
     // The marker scan of a stream that keeps its coefficients reads in chunks of its own.
     if (reader.coefficientBytes() > 0)
-        plan.memory +=
-            (input.fromFile ? input.chunkBytes : 0) + MaxJpegScans * qint64(sizeof(JpegScan));
+        plan.memory += reader.chunkBytes() + MaxJpegScans * qint64(sizeof(JpegScan));
     // The caller's final resample, unless the decode already has the fitted size.
     const QSize fitted = input.box.isEmpty() ? plan.oriented : fitSize(plan.oriented, input.box);
     if (fitted != orientedSize(reader.outputSize(), orientation))

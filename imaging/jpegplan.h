@@ -19,9 +19,9 @@ inline constexpr qint64 MaxThumbnailPixels = 1000 * 1000;
 // What the plan of a decode starts from.
 struct JpegPlanInput
 {
-    QByteArrayView head;   // the start of the input, holding any EXIF segment
-    bool fromFile = false; // a file read `chunkBytes` at a time; `head` is a copy of its start
-    qsizetype chunkBytes = 0;
+    // The start of the input, holding any EXIF segment; a copy of it where the reader reads
+    // a file.
+    QByteArrayView head;
     QSize box;
     LoadPurpose purpose = LoadPurpose::Thumbnail;
     qint64 maxMemory = 0; // the largest plan that may go ahead
@@ -48,7 +48,8 @@ struct JpegPlan
 };
 
 // Reads the header with `reader`, which is then set to the photo's scale and ready to
-// decode it. The plan is the same whether the caller decodes or only budgets.
+// decode it; `file` is the file that it reads, null for data in memory. The plan is the
+// same whether the caller decodes or only budgets.
 JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const SafeFile *file);
 
 // The reduction a decode of `stored` takes for `box` (empty: none): the largest of 1/8,

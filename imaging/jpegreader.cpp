@@ -210,8 +210,7 @@ qint64 JpegReader::plannedMemory() const
     }
     // Colour conversion and the merged upsampler's spare row, four samples a pixel.
     rows += outputRow * 4 * 2;
-    const qint64 chunk = m_source.file ? m_source.chunkBytes : 0;
-    return HeaderMemory + chunk + coefficientBytes() + rows;
+    return HeaderMemory + chunkBytes() + coefficientBytes() + rows;
 }
 
 bool JpegReader::setScale(int denominator, bool fast)

@@ -91,6 +91,8 @@ public:
     bool decode(uchar *bits, qsizetype bytesPerLine);
 
     Failure failure() const { return m_error.failure; }
+    // How much of a file is read at a time; 0 for data in memory.
+    qsizetype chunkBytes() const { return m_source.file ? m_source.chunkBytes : 0; }
 
 private:
     struct ErrorManager : jpeg_error_mgr

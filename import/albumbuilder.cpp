@@ -3,9 +3,6 @@
 // Local
 #include "import/decodepipeline.h"
 
-// Qt
-#include <QFile>
-
 namespace vuk {
 
 ImportList importList(const QByteArray &folder, const QString &folderText, int limit)
@@ -20,11 +17,6 @@ ImportList importList(const QByteArray &folder, const QString &folderText, int l
 
 AlbumBuilder::AlbumBuilder(AlbumRec &album, ThumbnailSheet &sheet) : m_album(album), m_sheet(sheet)
 {
-}
-
-BuildResult AlbumBuilder::build(const QString &folder)
-{
-    return build(QFile::encodeName(folder), folder);
 }
 
 BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderText)

@@ -62,7 +62,6 @@ public:
     // Reads the folder whose path is the bytes `folder` (which need not be UTF-8) and records
     // its files under `folderText`, which also names it in the error.
     BuildResult build(const QByteArray &folder, const QString &folderText);
-    BuildResult build(const QString &folder);
 
 private:
     AlbumRec &m_album;

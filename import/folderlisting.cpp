@@ -5,9 +5,6 @@
 #include "core/folderread.h"
 #include "core/naturalcompare.h"
 
-// Qt
-#include <QFile>
-
 // std
 #include <algorithm>
 
@@ -77,11 +74,6 @@ private:
 };
 
 } // namespace
-
-FolderListing listFolder(const QString &folder, const QString &patterns)
-{
-    return listFolder(QFile::encodeName(folder), folder, patterns);
-}
 
 FolderListing listFolder(const QByteArray &folder, const QString &folderText,
                          const QString &patterns)

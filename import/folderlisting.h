@@ -30,10 +30,8 @@ struct FolderListing
 // `patterns` ("*.bmp;*.jpg": "*" and "?" wildcards, ';' between patterns, blanks around
 // them ignored), without regard to case; ".jpeg" counts as ".jpg". Read with readdir so
 // that names which are not UTF-8 are kept: such a name is shown decoded as code page 932
-// and opened by its bytes (joinNativePath).
-FolderListing listFolder(const QString &folder, const QString &patterns);
-// The same for the folder whose path is the bytes `folder`, which need not be UTF-8;
-// `folderText` names it in the error.
+// and opened by its bytes (joinNativePath). `folder` is the folder's path as bytes, which
+// need not be UTF-8; `folderText` names it in the error.
 FolderListing listFolder(const QByteArray &folder, const QString &folderText,
                          const QString &patterns);
 

@@ -18,4 +18,9 @@ QString unrecordableFolderMessage(const QString &shownFolder)
         .arg(shownFolder);
 }
 
+QString importDoneText(int count)
+{
+    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
+}
+
 } // namespace vuk

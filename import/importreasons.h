@@ -5,8 +5,8 @@
 
 namespace vuk {
 
-// Why the folder import leaves a file or a folder out, in the words that both the window
-// and vukalbum use.
+// The words of the folder import that the window, the album's open and vukalbum share:
+// why it leaves a file or a folder out, and what it says when it is done.
 
 // A matching file whose name no encoding gives back exactly: the record could not name it.
 QString unnamableFileReason();
@@ -15,5 +15,8 @@ QString unnamableFilesMessage();
 // A folder whose path has a component without text (neither UTF-8 nor code page 932): none
 // of its images could be recorded. `shownFolder` names it, escaped where it has no text.
 QString unrecordableFolderMessage(const QString &shownFolder);
+
+// The text at the end of an import or an open of `count` images: "20枚の画像取り込み終了".
+QString importDoneText(int count);
 
 } // namespace vuk

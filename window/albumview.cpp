@@ -108,9 +108,4 @@ void AlbumView::drawCell(int n, int i, int row, bool shown)
     m_cellImage[n] = static_cast<int16_t>(i);
 }
 
-QString importDoneText(int count)
-{
-    return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
-}
-
 } // namespace vuk

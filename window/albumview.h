@@ -75,7 +75,4 @@ private:
     std::array<int16_t, 10> m_cellImage;
 };
 
-// The status text at the end of an import or an open: "20枚の画像取り込み終了".
-QString importDoneText(int count);
-
 } // namespace vuk

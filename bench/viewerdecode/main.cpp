@@ -4,12 +4,14 @@
 //   vukbench-viewerdecode FILE WIDTH HEIGHT [REPETITIONS]
 // Output: "MEDIAN_MS DENOMINATOR SHOWN_WIDTH SHOWN_HEIGHT"
 
+#include "imaging/exif.h"
 #include "imaging/imageload.h"
-#include "imaging/jpegdecoder.h"
+#include "imaging/jpegplan.h"
+#include "imaging/jpegreader.h"
+#include "imaging/jpegsegments.h"
 #include "imaging/safefile.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,15 +28,16 @@ int main(int argc, char *argv[])
     const QSize box(std::atoi(argv[2]), std::atoi(argv[3]));
     const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 9;
 
-    // The reduction is read from the decode itself, outside the timed runs: the one of
-    // 1/8, 1/4, 1/2 and 1/1 whose rounded-up width the decoded picture has.
+    // The reduction the viewer's decode takes, found from the file's header outside the
+    // timed runs.
     int denominator = 1;
     vuk::SafeFile file;
-    if (file.open(path)) {
-        const vuk::ImageLoad decoded = vuk::decodeJpeg(file, box, {vuk::LoadPurpose::Display});
-        for (const int d : {8, 4, 2})
-            if (decoded.ok() && (decoded.pixelSize.width() + d - 1) / d == decoded.image.width())
-                denominator = d;
+    const QByteArray data = file.open(path) ? file.readAll(file.size()) : QByteArray();
+    vuk::JpegReader reader(data);
+    if (!data.isEmpty() && reader.readHeader()) {
+        const int orientation = vuk::parseExif(vuk::scanJpegSegments(data).exif).orientation;
+        denominator =
+            vuk::jpegDenominator(reader.storedSize(), box, orientation, vuk::LoadPurpose::Display);
     }
 
     std::vector<qint64> times;

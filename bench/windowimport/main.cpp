@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
         timer.start();
         // The dialog's file list as the OK command hands it over.
         const vuk::FolderListing listing =
-            vuk::listFolder(folder, QLatin1String(vuk::ImportPatterns));
+            vuk::listFolder(QFile::encodeName(folder), folder, QLatin1String(vuk::ImportPatterns));
         program.importJob().run(folder, listing.entries);
         std::printf("%lld ms, %s\n", static_cast<long long>(timer.elapsed()),
                     qPrintable(program.mainFrm().statusText()));

@@ -13,6 +13,7 @@
 #include "files/ui/okerror.h"
 #include "files/ui/okmessages.h"
 #include "imaging/thumbnailsheet.h"
+#include "import/importreasons.h"
 #include "window/albumview.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"

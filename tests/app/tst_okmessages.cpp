@@ -102,7 +102,7 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     const QString album = tmp.filePath(QStringLiteral("trip.tp"));
     QVERIFY(test::writeBytes(album, test::oneImageRecord()));
     RecordLock other;
-    QVERIFY(other.acquire(album, true));
+    QVERIFY(other.acquire(QFile::encodeName(album), album, true));
 
     StartedProgram started(tmp.path());
     Program &p = started.program;

@@ -181,8 +181,9 @@ void TestOpenCell::doubleClickDuringTheFirstImport()
         opened = viewer.shownIndex();
         importedMeanwhile = program.sengen().Album.ImgCount;
     };
-    program.importJob().run(m_dir->path(),
-                            listFolder(m_dir->path(), QLatin1String(ImportPatterns)).entries);
+    program.importJob().run(m_dir->path(), listFolder(QFile::encodeName(m_dir->path()),
+                                                      m_dir->path(), QLatin1String(ImportPatterns))
+                                               .entries);
     QCOMPARE(opened, 5);
     QCOMPARE(program.sengen().TopRow, 0);
     QVERIFY(importedMeanwhile < 12);

@@ -1,9 +1,10 @@
 // Local
 #include "core/albumcodec.h"
-#include "files/albumfile.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/app/programdriver.h"
+#include "tests/files/pairfixtures.h"
+#include "tests/support/bmpfixtures.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/recordfixtures.h"
 #include "window/albumview.h"
@@ -53,6 +54,7 @@ private slots:
     void failedSaveSaysWhichFile();
     void nameBoxRefusals_data();
     void nameBoxRefusals();
+    void replacingAFileThatIsNoAlbumAsksFirst_data();
     void replacingAFileThatIsNoAlbumAsksFirst();
     void pageStep();
     void recordLockedByAnotherProcessIsError55();
@@ -188,7 +190,7 @@ void TestSaveOpen::savingTwiceUnderTwoNames()
     QCOMPARE(readAll(album("two.tp")), readAll(album("one.tp")));
     QCOMPARE(readAll(album("two.bmp")), readAll(album("one.bmp")));
     AlbumRec read;
-    QCOMPARE(readAlbumFile(album("two.tp"), read), QString());
+    QCOMPARE(test::readRecord(album("two.tp"), read), QString());
     QCOMPARE(read.ImgCount, 4);
     QCOMPARE(read.FilePath[3], QDir(photos()).canonicalPath() + QStringLiteral("/img4.bmp"));
 }
@@ -224,7 +226,7 @@ void TestSaveOpen::emptyAlbum()
     QVERIFY(p.save(albums(), QStringLiteral("new")));
     for (const QString &name : {QStringLiteral("empty"), QStringLiteral("new")}) {
         AlbumRec read = fullAlbum(5);
-        QCOMPARE(readAlbumFile(album(name + QStringLiteral(".tp")), read), QString());
+        QCOMPARE(test::readRecord(album(name + QStringLiteral(".tp")), read), QString());
         QCOMPARE(read.ImgCount, 0);
         const SheetDecode sheet = decodeSheetBmp(readAll(album(name + QStringLiteral(".bmp"))));
         QVERIFY(sheet.ok());
@@ -368,12 +370,24 @@ void TestSaveOpen::nameBoxRefusals()
              QStringList());
 }
 
+void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QTest::newRow("a photo") << bmpfixtures::encodeBmp(red);
+    // Of the sheet's size, but in a form that the open does not read as a sheet.
+    QTest::newRow("an 8-bit picture of 400 x 1600") << bmpfixtures::encodeBmp(
+        bmpfixtures::pattern({400, 1600}).convertToFormat(QImage::Format_Indexed8), {8});
+}
+
 // The dialog lists the folder's bitmaps: a name that matches a photo there would replace
 // it. The save asks, No by default; No keeps the dialog and the photo.
 void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst()
 {
+    QFETCH(QByteArray, picture);
     QCOMPARE(writeNumberedImages(photos(), QStringLiteral("img%1.bmp"), 2, {40, 30}).size(), 2);
-    QVERIFY(writeFilledImage(album("trip.bmp"), {40, 30}, Qt::red));
+    QVERIFY(writeBytes(album("trip.bmp"), picture));
     const QByteArray photo = readAll(album("trip.bmp"));
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));

@@ -1,5 +1,4 @@
 // Local
-#include "files/albumfile.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
@@ -26,9 +25,10 @@ struct Run
     QString err;
 };
 
-Run vukalbum(const QStringList &args)
+Run vukalbum(const QStringList &args, const QString &workingDirectory = {})
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.start(qEnvironmentVariable("VUKALBUM"), args);
     Run run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
@@ -52,6 +52,7 @@ private slots:
     void soundAlbumHasNoProblem();
     void namesEachProblem_data();
     void namesEachProblem();
+    void imageBesideTheRecordIsFound();
     void refusesWrongUsage();
     void readersFinishAnInterruptedSave_data();
     void readersFinishAnInterruptedSave();
@@ -140,6 +141,24 @@ void TestVukalbumCheck::namesEachProblem()
     lines.replaceInStrings(QStringLiteral("%A"), albums());
     lines.replaceInStrings(QStringLiteral("%I"), images());
     QCOMPARE(run.out, lines.join(u'\n') + u'\n');
+    QCOMPARE(run.exitCode, 1);
+}
+
+// As the viewer finds it: an image moved from its recorded folder into the record's is no
+// problem, also when the record is named by a relative path; one gone from both is.
+void TestVukalbumCheck::imageBesideTheRecordIsFound()
+{
+    QVERIFY(QFile::rename(images() + QStringLiteral("/img2.bmp"),
+                          albums() + QStringLiteral("/img2.bmp")));
+    const QStringList check{QStringLiteral("check"), QStringLiteral("albums/trip.tp")};
+    Run run = vukalbum(check, m_dir->path());
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, 0);
+
+    QVERIFY(QFile::remove(albums() + QStringLiteral("/img2.bmp")));
+    run = vukalbum(check, m_dir->path());
+    QCOMPARE(run.out, QStringLiteral("2 番目の画像「%1/img2.bmp」を読めません。見つかりません。\n")
+                          .arg(images()));
     QCOMPARE(run.exitCode, 1);
 }
 

@@ -1,8 +1,8 @@
 // Local
-#include "files/albumfile.h"
 #include "files/recordlock.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/shellfixtures.h"
 
@@ -162,7 +162,7 @@ void TestVukalbumMake::writesRecordAndSheet()
     QCOMPARE(albumFolderEntries(), (QStringList{"trip.bmp", "trip.tp"}));
 
     AlbumRec album;
-    const QString error = readAlbumFile(albums() + QStringLiteral("/trip.tp"), album);
+    const QString error = test::readRecord(albums() + QStringLiteral("/trip.tp"), album);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(album.ImgCount, 7);
     for (int i = 0; i < 7; ++i) {
@@ -225,7 +225,7 @@ void TestVukalbumMake::exitStatus()
     QCOMPARE(written, exitCode == 2 ? QStringList() : (QStringList{"a.bmp", "a.tp"}));
     if (brokenImage) {
         AlbumRec album;
-        QVERIFY(readAlbumFile(albums() + QStringLiteral("/a.tp"), album).isEmpty());
+        QVERIFY(test::readRecord(albums() + QStringLiteral("/a.tp"), album).isEmpty());
         QCOMPARE(album.ImgCount, 7);
     }
 }
@@ -281,7 +281,7 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
     QCOMPARE(run.exitCode, 0);
     // Replaced, not overwritten in place: the old file's longer tail is gone.
     AlbumRec album;
-    QVERIFY(readAlbumFile(tp, album).isEmpty());
+    QVERIFY(test::readRecord(tp, album).isEmpty());
     QCOMPARE(album.ImgCount, 7);
     QVERIFY(QFileInfo(tp).size() < 5000);
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
@@ -295,7 +295,7 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
     QVERIFY(test::writeBytes(tp, "old"));
     {
         RecordLock other;
-        QVERIFY(other.acquire(tp, false));
+        QVERIFY(other.acquire(QFile::encodeName(tp), tp, false));
         const Run run = make({images(), albums() + QStringLiteral("/a")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
@@ -380,7 +380,7 @@ void TestVukalbumMake::recordsTheFoldersRealPath()
     const Run run = make({argument, QStringLiteral("albums/a")}, m_dir->path());
     QCOMPARE(run.exitCode, 0);
     AlbumRec album;
-    QCOMPARE(readAlbumFile(albums() + QStringLiteral("/a.tp"), album), QString());
+    QCOMPARE(test::readRecord(albums() + QStringLiteral("/a.tp"), album), QString());
     QCOMPARE(album.ImgCount, count);
     for (int i = 0; i < count; ++i)
         QCOMPARE(album.FilePath[i], realSandbox() + u'/' + folder + u'/' + album.FileName[i]);
@@ -418,8 +418,7 @@ void TestVukalbumMake::takesArgumentsAsBytes()
         rawNames(sandbox() + "/out\xfe"),
         (QList<QByteArray>{QByteArray("al\xff") + "bum.bmp", QByteArray("al\xff") + "bum.tp"}));
     AlbumRec album;
-    QCOMPARE(readAlbumFile(sandbox() + "/out\xfe/al\xff" + "bum.tp", QStringLiteral("al"), album),
-             QString());
+    QCOMPARE(test::readRecord(sandbox() + "/out\xfe/al\xff" + "bum.tp", album), QString());
     QCOMPARE(album.ImgCount, 6);
 }
 
@@ -437,7 +436,7 @@ void TestVukalbumMake::recordsACodePage932FolderByItsText()
         QStringLiteral("exec \"$VUKALBUM\" make %1 albums/a").arg(test::shellBytes("\x82\xa0")));
     QCOMPARE(run.exitCode, 0);
     AlbumRec album;
-    QCOMPARE(readAlbumFile(albums() + QStringLiteral("/a.tp"), album), QString());
+    QCOMPARE(test::readRecord(albums() + QStringLiteral("/a.tp"), album), QString());
     QCOMPARE(album.ImgCount, 1);
     QCOMPARE(album.FilePath[0], realSandbox() + QStringLiteral("/あ/img1.bmp"));
 }

@@ -21,9 +21,10 @@ void TestJoinPath::joinsWithOneSeparator()
     QCOMPARE(joinPath(QStringLiteral("/"), QStringLiteral("a.jpg")), QStringLiteral("//a.jpg"));
     QCOMPARE(joinPath(QStringLiteral("/home/u/写真"), QStringLiteral("a.jpg")),
              QStringLiteral("/home/u/写真/a.jpg"));
-    QCOMPARE(joinNativePath(QStringLiteral("/"), QByteArray("\x8e\xca.jpg")),
+    QCOMPARE(joinNativePath(QByteArray("/"), QByteArray("\x8e\xca.jpg")),
              QByteArray("//\x8e\xca.jpg"));
-    QCOMPARE(joinNativePath(QStringLiteral("/写"), QByteArray("b")), QByteArray("/\xe5\x86\x99/b"));
+    QCOMPARE(joinNativePath(QByteArray("/\xe5\x86\x99"), QByteArray("b")),
+             QByteArray("/\xe5\x86\x99/b"));
 }
 
 void TestJoinPath::splitsAtTheLastSeparator_data()

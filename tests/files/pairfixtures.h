@@ -2,6 +2,7 @@
 
 // Local
 #include "core/albumcodec.h"
+#include "core/joinpath.h"
 #include "files/albumreader.h"
 #include "files/albumwriter.h"
 #include "files/fileops.h"
@@ -141,6 +142,31 @@ inline AlbumSource sourceIn(const QByteArray &folder, const QByteArray &name = "
     const QString folderText = QFile::decodeName(folder);
     const QString recordName = QFile::decodeName(name) + QStringLiteral(".tp");
     return {folder, folderText, name + ".tp", recordName, folderText + u'/' + recordName};
+}
+
+// The album record at `path` (its own bytes), read as the open reads it.
+inline AlbumRead readRecordAt(const QByteArray &path)
+{
+    const NativePathParts parts = splitNativePath(path);
+    const QString folderText = QFile::decodeName(parts.folder);
+    const QString nameText = QFile::decodeName(parts.name);
+    FileOps ops;
+    return readAlbumRecord(
+        {parts.folder, folderText, parts.name, nameText, folderText + u'/' + nameText}, ops);
+}
+
+// The same into `out`, which is set only on success; the error, empty on success.
+inline QString readRecord(const QByteArray &path, AlbumRec &out)
+{
+    AlbumRead read = readRecordAt(path);
+    if (read.ok())
+        out = std::move(read.album);
+    return read.error;
+}
+
+inline QString readRecord(const QString &path, AlbumRec &out)
+{
+    return readRecord(QFile::encodeName(path), out);
 }
 
 // Writes `pair` as the album `name` of `folder` with the system's own operations.

@@ -20,6 +20,39 @@
 using namespace vuk;
 using namespace vuk::test;
 
+namespace {
+
+// The system's operations, each written down as it is done: "rename TARGET", "fsync",
+// "unlink journal" or "unlink temporary" (the album's temporary files), "unlink NAME".
+class RecordingOps : public FileOps
+{
+public:
+    QStringList done;
+
+    int fsync(int fd) override
+    {
+        done.append(QStringLiteral("fsync"));
+        return FileOps::fsync(fd);
+    }
+    int renameAt(int dir, const char *from, const char *to) override
+    {
+        done.append(QStringLiteral("rename ") + QString::fromLatin1(to));
+        return FileOps::renameAt(dir, from, to);
+    }
+    int unlinkAt(int dir, const char *name) override
+    {
+        const std::optional<AlbumTempKind> kind = albumTempKind(name, "trip");
+        QString what = QString::fromLatin1(name);
+        if (kind)
+            what = *kind == AlbumTempKind::Data ? QStringLiteral("temporary")
+                                                : QStringLiteral("journal");
+        done.append(QStringLiteral("unlink ") + what);
+        return FileOps::unlinkAt(dir, name);
+    }
+};
+
+} // namespace
+
 class TestPairRecovery : public QObject
 {
     Q_OBJECT
@@ -34,11 +67,14 @@ private slots:
     void saysWhatItDid();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
+    void journalGoesOnlyOnceTheFolderIsSynced_data();
+    void journalGoesOnlyOnceTheFolderIsSynced();
 
 private:
     QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
     QByteArray path(const QByteArray &name) const { return folder() + '/' + name; }
     bool stopBetweenTheRenames();
+    bool turnIntentIntoUndo();
     Recovery recover();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -85,6 +121,16 @@ bool TestPairRecovery::stopBetweenTheRenames()
             fileBytes(path("trip.tp")) == oldPair().record)
             return true;
     }
+    return false;
+}
+
+// As the writer turns its intent into an undo file when the second rename fails.
+bool TestPairRecovery::turnIntentIntoUndo()
+{
+    for (const QByteArray &name : tempFiles(folder()))
+        if (name.endsWith(".intent"))
+            return ::rename(path(name).constData(),
+                            path(albumTempPrefix("trip") + "feedf00d.undo").constData()) == 0;
     return false;
 }
 
@@ -179,14 +225,8 @@ void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt()
     QFETCH(bool, rollingBack);
     QFETCH(QString, album);
     QVERIFY(stopBetweenTheRenames());
-    if (rollingBack) {
-        // As the writer turns its intent into an undo file when the second rename fails.
-        for (const QByteArray &name : tempFiles(folder()))
-            if (name.endsWith(".intent"))
-                QCOMPARE(::rename(path(name).constData(),
-                                  path(albumTempPrefix("trip") + "feedf00d.undo").constData()),
-                         0);
-    }
+    if (rollingBack)
+        QVERIFY(turnIntentIntoUndo());
     const QList<QByteArray> before = folderNames(folder());
 
     const int seen = withoutWriteAccess(folder(), [this] {
@@ -205,6 +245,38 @@ void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt()
     recover();
     QCOMPARE(whichPair(folder(), "trip"), album);
     QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+}
+
+void TestPairRecovery::journalGoesOnlyOnceTheFolderIsSynced_data()
+{
+    QTest::addColumn<bool>("rollingBack");
+    QTest::addColumn<QStringList>("done");
+    // The new sheet stands, the old record too; both old files have a backup.
+    QTest::newRow("a commit completed")
+        << false << QStringList{"rename trip.tp", "unlink temporary", "unlink temporary",
+                                "fsync",          "unlink journal",   "fsync"};
+    QTest::newRow("a commit rolled back")
+        << true << QStringList{"rename trip.bmp", "unlink temporary", "unlink temporary",
+                               "fsync",           "unlink journal",   "fsync"};
+}
+
+// The renames reach the disk before the journal's removal does: the folder is synced
+// between them, so a power cut cannot keep the removal and lose a rename.
+void TestPairRecovery::journalGoesOnlyOnceTheFolderIsSynced()
+{
+    QFETCH(bool, rollingBack);
+    QFETCH(QStringList, done);
+    QVERIFY(stopBetweenTheRenames());
+    if (rollingBack)
+        QVERIFY(turnIntentIntoUndo());
+    AlbumFolder album;
+    QVERIFY(album.open(folder(), m_dir->path()));
+    RecordingOps ops;
+    const Recovery recovery = recoverAlbum(album, "trip", QStringLiteral("trip"), ops);
+    QCOMPARE(recovery.error, QString());
+    QCOMPARE(ops.done, done);
+    QCOMPARE(whichPair(folder(), "trip"),
+             rollingBack ? QStringLiteral("old") : QStringLiteral("new"));
 }
 
 QTEST_GUILESS_MAIN(TestPairRecovery)

@@ -1,9 +1,27 @@
 #include "files/recordlock.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using vuk::RecordLock;
+
+namespace {
+
+// An empty record file in `dir`, for a lock to open.
+QString recordIn(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("trip.tp"));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) ? path : QString();
+}
+
+bool acquire(RecordLock &lock, const QString &path, bool forWriting)
+{
+    return lock.acquire(QFile::encodeName(path), path, forWriting);
+}
+
+} // namespace
 
 class TestRecordLock : public QObject
 {
@@ -13,7 +31,7 @@ private slots:
     void holdersExcludeEachOther_data();
     void holdersExcludeEachOther();
     void releasedLockCanBeTakenAgain();
-    void missingFileIsNotCreatedUnlessAsked();
+    void missingFileIsNotCreated();
 };
 
 void TestRecordLock::holdersExcludeEachOther_data()
@@ -33,11 +51,12 @@ void TestRecordLock::holdersExcludeEachOther()
     QFETCH(bool, secondWrites);
     QFETCH(bool, secondGetsIt);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("trip.tp"));
+    const QString path = recordIn(dir);
+    QVERIFY(!path.isEmpty());
     RecordLock first;
-    QVERIFY(first.acquire(path, firstWrites, true));
+    QVERIFY(acquire(first, path, firstWrites));
     RecordLock second;
-    QCOMPARE(second.acquire(path, secondWrites), secondGetsIt);
+    QCOMPARE(acquire(second, path, secondWrites), secondGetsIt);
     if (!secondGetsIt) {
         QCOMPARE(second.errorNumber(), RecordLock::InUseError);
         QVERIFY(second.error().contains(path));
@@ -48,20 +67,21 @@ void TestRecordLock::holdersExcludeEachOther()
 void TestRecordLock::releasedLockCanBeTakenAgain()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("trip.tp"));
+    const QString path = recordIn(dir);
+    QVERIFY(!path.isEmpty());
     RecordLock first;
-    QVERIFY(first.acquire(path, true, true));
+    QVERIFY(acquire(first, path, true));
     first.release();
     RecordLock second;
-    QVERIFY(second.acquire(path, true));
+    QVERIFY(acquire(second, path, true));
 }
 
-void TestRecordLock::missingFileIsNotCreatedUnlessAsked()
+void TestRecordLock::missingFileIsNotCreated()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("none.tp"));
     RecordLock lock;
-    QVERIFY(!lock.acquire(path, false));
+    QVERIFY(!acquire(lock, path, false));
     QCOMPARE(lock.errorNumber(), 0);
     QVERIFY(!QFile::exists(path));
 }

@@ -87,7 +87,7 @@ void TestAlbumBuilder::fillsRecordAndSheetInListOrder()
         QCOMPARE(total, 12);
         progressDone.append(done);
     });
-    const BuildResult result = builder.build(m_dir->path());
+    const BuildResult result = builder.build(QFile::encodeName(m_dir->path()), m_dir->path());
 
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.imported, 12);
@@ -125,7 +125,7 @@ void TestAlbumBuilder::takesTheFirstHundredEntries()
         150);
     AlbumBuilder builder(m_album, m_sheet);
     builder.setJobs(3);
-    const BuildResult result = builder.build(m_dir->path());
+    const BuildResult result = builder.build(QFile::encodeName(m_dir->path()), m_dir->path());
 
     QCOMPARE(result.imported, 100);
     QCOMPARE(m_album.ImgCount, 100);
@@ -160,7 +160,7 @@ void TestAlbumBuilder::skipsUnreadableFile()
     QList<SkippedFile> reported;
     AlbumBuilder builder(m_album, m_sheet);
     builder.setSkipped([&](const SkippedFile &file) { reported.append(file); });
-    const BuildResult result = builder.build(m_dir->path());
+    const BuildResult result = builder.build(QFile::encodeName(m_dir->path()), m_dir->path());
 
     QVERIFY(result.ok());
     QCOMPARE(reported.size(), 1);
@@ -184,7 +184,8 @@ void TestAlbumBuilder::namesFilesWhoseNamesCannotBeShown()
     ::close(fd);
     QVERIFY(test::writeFilledImage(path("ok.bmp"), {8, 8}, Qt::red));
 
-    const BuildResult result = AlbumBuilder(m_album, m_sheet).build(m_dir->path());
+    const BuildResult result =
+        AlbumBuilder(m_album, m_sheet).build(QFile::encodeName(m_dir->path()), m_dir->path());
     ::unlink(raw.constData());
 
     QCOMPARE(result.imported, 1);
@@ -206,7 +207,8 @@ void TestAlbumBuilder::leavesEntriesPastTheAlbumAlone()
     const AlbumRec before = m_album;
     test::writeNumberedImages(m_dir->path(), QStringLiteral("n%1.bmp"), 3, {8, 8});
 
-    const BuildResult result = AlbumBuilder(m_album, m_sheet).build(m_dir->path());
+    const BuildResult result =
+        AlbumBuilder(m_album, m_sheet).build(QFile::encodeName(m_dir->path()), m_dir->path());
 
     QCOMPARE(result.imported, 3);
     QCOMPARE(m_album.ImgCount, 3);
@@ -270,7 +272,8 @@ void TestAlbumBuilder::recordImageJoinsPlainlyAndKeeps16Bits()
 void TestAlbumBuilder::unreadableFolderImportsNothing()
 {
     m_album.ImgCount = 4;
-    const BuildResult result = AlbumBuilder(m_album, m_sheet).build(path("missing"));
+    const BuildResult result =
+        AlbumBuilder(m_album, m_sheet).build(QFile::encodeName(path("missing")), path("missing"));
     QVERIFY(!result.ok());
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(result.imported, 0);

@@ -111,7 +111,8 @@ void TestFolderListing::matching()
     QFETCH(QString, patterns);
     QFETCH(QStringList, expected);
 
-    const FolderListing listing = listFolder(m_dir->path(), patterns);
+    const FolderListing listing =
+        listFolder(QFile::encodeName(m_dir->path()), m_dir->path(), patterns);
     QVERIFY2(listing.ok(), qPrintable(listing.error));
     QCOMPARE(names(listing), expected);
     QVERIFY(listing.unnamable.isEmpty());
@@ -139,7 +140,8 @@ void TestFolderListing::wildcardsInNames()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("wild")));
     for (const char *name : {"*1.jpg", "?.bmp", "a*b.jpg"})
         QVERIFY(touch(path(QStringLiteral("wild/") + QLatin1String(name))));
-    const FolderListing listing = listFolder(path(QStringLiteral("wild")), patterns);
+    const QString wild = path(QStringLiteral("wild"));
+    const FolderListing listing = listFolder(QFile::encodeName(wild), wild, patterns);
     QVERIFY2(listing.ok(), qPrintable(listing.error));
     QCOMPARE(names(listing), expected);
 }
@@ -151,7 +153,8 @@ void TestFolderListing::naturalOrderOfListing()
          {"img10.jpg", "IMG3.jpg", "img2.jpg", "img02.jpg", "Img2.jpg", "img1.bmp", "img100.jpg"})
         QVERIFY(touch(dir.filePath(QString::fromLatin1(name))));
 
-    const FolderListing listing = listFolder(dir.path(), QStringLiteral("*.bmp;*.jpg"));
+    const FolderListing listing =
+        listFolder(QFile::encodeName(dir.path()), dir.path(), QStringLiteral("*.bmp;*.jpg"));
     QCOMPARE(names(listing), (QStringList{"img1.bmp", "Img2.jpg", "img02.jpg", "img2.jpg",
                                           "IMG3.jpg", "img10.jpg", "img100.jpg"}));
 }
@@ -175,7 +178,8 @@ void TestFolderListing::nativeNames()
          {cp932Name, cp932Tilde, utf8Name, broken, cutLead, oneWay, brokenText})
         QVERIFY(files.file(in + name));
 
-    const FolderListing listing = listFolder(dir.path(), QStringLiteral("*.bmp;*.jpg"));
+    const FolderListing listing =
+        listFolder(QFile::encodeName(dir.path()), dir.path(), QStringLiteral("*.bmp;*.jpg"));
     QVERIFY2(listing.ok(), qPrintable(listing.error));
     QCOMPARE(names(listing), (QStringList{QStringLiteral("写真.jpg"), QStringLiteral("写真2.jpg"),
                                           QStringLiteral("～.bmp")}));
@@ -184,7 +188,8 @@ void TestFolderListing::nativeNames()
     QCOMPARE(listing.entries[2].nativeName, cp932Tilde);
     QCOMPARE(listing.unnamable, (QList<QByteArray>{cutLead, oneWay, broken}));
 
-    const QByteArray opened = joinNativePath(dir.path(), listing.entries[0].nativeName);
+    const QByteArray opened =
+        joinNativePath(QFile::encodeName(dir.path()), listing.entries[0].nativeName);
     const int fd = ::open(opened.constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(fd >= 0);
     ::close(fd);
@@ -222,7 +227,8 @@ void TestFolderListing::unreadableFolder()
     QFETCH(QString, name);
     const QString folder = path(name);
 
-    const FolderListing listing = listFolder(folder, QStringLiteral("*"));
+    const FolderListing listing =
+        listFolder(QFile::encodeName(folder), folder, QStringLiteral("*"));
     QVERIFY(!listing.ok());
     QVERIFY2(listing.error.contains(folder), qPrintable(listing.error));
     QVERIFY(listing.entries.isEmpty());
@@ -233,7 +239,8 @@ void TestFolderListing::unreadableByPermission()
     const QString folder = path(QStringLiteral("dir.jpg"));
     QVERIFY(touch(folder + QStringLiteral("/inside.jpg")));
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
-    const FolderListing listing = listFolder(folder, QStringLiteral("*"));
+    const FolderListing listing =
+        listFolder(QFile::encodeName(folder), folder, QStringLiteral("*"));
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     if (listing.ok())
         QSKIP("this user reads folders whatever their permissions (root)");

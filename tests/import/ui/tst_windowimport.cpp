@@ -75,7 +75,9 @@ struct Program
         ImportJob job(sengen, *frm, *view, pictures);
         if (badFile)
             job.setBadFileHandler(badFile);
-        job.run(folder, listFolder(folder, QStringLiteral("*.bmp;*.jpg")).entries);
+        job.run(
+            folder,
+            listFolder(QFile::encodeName(folder), folder, QStringLiteral("*.bmp;*.jpg")).entries);
     }
 
     QList<int> visibleCells() const
@@ -475,7 +477,8 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
         message = text;
         told = names;
     });
-    const FolderListing listing = listFolder(m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
+    const FolderListing listing =
+        listFolder(QFile::encodeName(m_dir->path()), m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
     job.run(m_dir->path(), listing.entries, listing.unnamable);
     ::unlink(raw.constData());
 

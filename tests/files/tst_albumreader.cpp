@@ -1,4 +1,5 @@
-#include "files/albumfile.h"
+#include "files/albumreader.h"
+#include "tests/files/pairfixtures.h"
 #include "tests/support/recordfixtures.h"
 
 // Qt
@@ -14,7 +15,7 @@
 
 using namespace vuk;
 
-class TestAlbumFile : public QObject
+class TestAlbumReader : public QObject
 {
     Q_OBJECT
 
@@ -29,13 +30,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestAlbumFile::init()
+void TestAlbumReader::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestAlbumFile::readsAlbumFile()
+void TestAlbumReader::readsAlbumFile()
 {
     const QString path = m_dir->filePath(QStringLiteral("アルバム.tp"));
     QFile file(path);
@@ -43,12 +44,13 @@ void TestAlbumFile::readsAlbumFile()
     file.write(test::oneImageRecord() + "tail");
     file.close();
 
-    AlbumRec album = test::sentinelAlbum();
-    QCOMPARE(readAlbumFile(path, album), QString());
-    QVERIFY(album == test::oneImageAlbum());
+    const AlbumRead read = test::readRecordAt(QFile::encodeName(path));
+    QCOMPARE(read.error, QString());
+    QVERIFY(read.recordRead);
+    QVERIFY(read.album == test::oneImageAlbum());
 }
 
-void TestAlbumFile::namesFileItCannotRead_data()
+void TestAlbumReader::namesFileItCannotRead_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // written as a file unless empty
@@ -57,14 +59,14 @@ void TestAlbumFile::namesFileItCannotRead_data()
     QTest::newRow("missing") << QStringLiteral("無い.tp") << QByteArray()
                              << QStringLiteral("見つかりません");
     QTest::newRow("folder") << QStringLiteral("dir.tp") << QByteArray()
-                            << QStringLiteral("通常のファイルではありません");
+                            << QStringLiteral("フォルダです");
     QTest::newRow("FIFO, never blocking") << QStringLiteral("fifo.tp") << QByteArray()
                                           << QStringLiteral("通常のファイルではありません");
     QTest::newRow("not an album") << QStringLiteral("short.tp") << QByteArray(100, 'x')
                                   << QStringLiteral("アルバムファイルではありません");
 }
 
-void TestAlbumFile::namesFileItCannotRead()
+void TestAlbumReader::namesFileItCannotRead()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -81,12 +83,14 @@ void TestAlbumFile::namesFileItCannotRead()
         file.write(content);
     }
 
-    AlbumRec album = test::sentinelAlbum();
-    const QString error = readAlbumFile(path, album);
+    // All or nothing: no part of a record that failed is handed on.
+    const AlbumRead read = test::readRecordAt(QFile::encodeName(path));
+    const QString &error = read.error;
     QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
-    QVERIFY(album == test::sentinelAlbum());
+    QVERIFY(!read.recordRead);
+    QVERIFY(read.album == AlbumRec());
     if (name == QLatin1String("無い.tp"))
         QVERIFY(!QFile::exists(path));
 }
-QTEST_GUILESS_MAIN(TestAlbumFile)
-#include "tst_albumfile.moc"
+QTEST_GUILESS_MAIN(TestAlbumReader)
+#include "tst_albumreader.moc"
