@@ -3,13 +3,13 @@
 #include "core/sengen.h"
 #include "viewer/backgroundloader.h"
 #include "viewer/imagecontrol.h"
+#include "widgets/errorbox.h"
 #include "widgets/firstexpose.h"
 #include "widgets/windowframe.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
@@ -21,14 +21,6 @@ namespace {
 
 // The palette setting of the imaging control on screens of more than 8 bits per pixel.
 constexpr int16_t TrueColourPalette = 3;
-
-void showFailure(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ｴﾗｰ"), text, QMessageBox::Ok, parent);
-    // A file name is shown as it is, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 } // namespace
 
