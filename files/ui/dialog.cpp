@@ -7,6 +7,7 @@
 #include "files/ui/drivelist.h"
 #include "files/ui/filelist.h"
 #include "files/ui/okcommand.h"
+#include "widgets/errorbox.h"
 #include "widgets/firstexpose.h"
 #include "widgets/windowframe.h"
 
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -213,7 +213,7 @@ void DiaLog::keyPressEvent(QKeyEvent *event)
 
 void DiaLog::showError(const QString &message)
 {
-    QMessageBox::warning(this, QStringLiteral("ｴﾗｰ"), message);
+    showWarning(this, message);
 }
 
 } // namespace vuk
