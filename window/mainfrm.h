@@ -60,7 +60,11 @@ public:
     // Cells that exist so far: 1 after construction, 10 after the start-up.
     int cellCount() const { return m_cellCount; }
     // Shows cell n with `picture` drawn over its thumbnail box from the top-left corner and
-    // its two captions; the frame, box and captions become visible in this order.
+    // its two captions; the frame, box and captions become visible in this order. The
+    // picture is copied as it is, alpha included, into the box's opaque picture: it is
+    // meant for the sheet's blocks, which are opaque. A picture with transparent parts (the
+    // import's thumbnail of an image that is not square) would show black there; it is set
+    // whole with setCellPicture instead, and the box's cyan shows through.
     void showCell(int n, const QImage &picture, const QString &name, const QString &size);
     // Shows or hides cell n's frame, thumbnail box, name and size caption, in this order.
     void setCellVisible(int n, bool visible);
