@@ -10,8 +10,6 @@
 
 int main(int argc, char *argv[])
 {
-    // Read before the QApplication takes its own options out of argv.
-    const vuk::ProgramArguments arguments(argc, argv);
     QApplication app(argc, argv);
     // The installed desktop entry's name: under Wayland the windows carry it as their app id,
     // by which the desktop finds the entry and the icon (under X11 the entry's
@@ -29,7 +27,7 @@ int main(int argc, char *argv[])
     vuk::Program program;
     // An album or a folder given is opened from the event loop, where Exit and the close box
     // can end the program while an import of it runs.
-    const QList<QByteArray> paths = arguments.remaining(argc, argv);
+    const QList<QByteArray> paths = vuk::programArguments(argc, argv);
     QTimer::singleShot(0, &program.mainFrm(), [&program, paths] { program.openPaths(paths); });
     return app.exec();
 }

@@ -5,10 +5,10 @@
 #include "files/pathtarget.h"
 #include "files/ui/dialogcontroller.h"
 #include "files/ui/filelist.h"
-#include "files/ui/okmessages.h"
 #include "files/ui/openjob.h"
 #include "import/folderlisting.h"
 #include "import/ui/importjob.h"
+#include "widgets/errorbox.h"
 #include "window/mainfrm.h"
 
 namespace vuk {

@@ -50,8 +50,7 @@ void BackgroundLoader::start(const ViewerRequest &request)
         QMetaObject::invokeMethod(
             this,
             [this, request] {
-                done(request, {{QImage(), QSize(), QStringLiteral("読み込みを始められません")},
-                               QByteArray()});
+                done(request, {{QImage(), QSize(), QStringLiteral("読み込みを始められません")}});
             },
             Qt::QueuedConnection);
     }

@@ -24,7 +24,6 @@ public:
     ~BackgroundLoader() override;
 
     void request(const ViewerRequest &request);
-    bool busy() const { return m_running; }
 
 signals:
     void finished(const ViewerRequest &request, const ViewerImage &image);

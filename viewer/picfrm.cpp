@@ -3,14 +3,15 @@
 #include "core/sengen.h"
 #include "viewer/backgroundloader.h"
 #include "viewer/imagecontrol.h"
+#include "widgets/errorbox.h"
+#include "widgets/firstexpose.h"
+#include "widgets/windowframe.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -20,14 +21,6 @@ namespace {
 
 // The palette setting of the imaging control on screens of more than 8 bits per pixel.
 constexpr int16_t TrueColourPalette = 3;
-
-void showFailure(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ｴﾗｰ"), text, QMessageBox::Ok, parent);
-    // A file name is shown as it is, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 } // namespace
 
@@ -83,7 +76,15 @@ void PicFrm::view(int16_t i, QWidget *from)
         setCursor(Qt::BusyCursor);
     setWindowModality(Qt::ApplicationModal);
     m_opened = true;
-    windowHandle()->installEventFilter(this);
+    // A window manager adds its frame only once the window is on screen: by its first
+    // expose it has, and the outer size is asked for again.
+    new FirstExpose(*this, [this] {
+        m_frameChecked = true;
+        if (outerGeometry(*this).size() != m_screen.size()) {
+            m_awaitingGeometry = true;
+            placeOnScreen();
+        }
+    });
     show();
     exec();
     if (!m_openFailure.isEmpty())
@@ -94,32 +95,7 @@ void PicFrm::placeOnScreen()
 {
     // The window system's own window, made now, tells the frame where it knows it already.
     create();
-    // The client rectangle inside the frame, rather than move() for the frame's corner:
-    // move() counts the frame that QWidget keeps, which may be stale (windowFrame()).
-    setGeometry(m_screen.marginsRemoved(windowFrame()));
-}
-
-QMargins PicFrm::windowFrame() const
-{
-    // Asked of the window handle: QWidget::frameGeometry() keeps the frame as it was at the
-    // window's last geometry change, which can be a window manager's frame not yet sized
-    // around the window (1 x 1 under openbox).
-    return windowHandle()->frameMargins();
-}
-
-bool PicFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    // A window manager adds its frame only once the window is on screen: by its first
-    // expose it has, and the outer size is asked for again.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked &&
-        windowHandle()->isExposed()) {
-        m_frameChecked = true;
-        if (geometry().marginsAdded(windowFrame()).size() != m_screen.size()) {
-            m_awaitingGeometry = true;
-            placeOnScreen();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    setGeometry(clientRectForOuter(*this, m_screen));
 }
 
 void PicFrm::placeImageControl()

@@ -56,13 +56,11 @@ signals:
     void imageShown(int16_t index);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeOnScreen();
-    QMargins windowFrame() const;
     void placeImageControl();
     void requestImage(int16_t i);
     void step(int delta);

@@ -9,8 +9,8 @@ ViewerImage readViewerImage(const ViewerRequest &request)
     const std::optional<QByteArray> file =
         findRecordedFile(request.recordedPath, request.recordFile);
     if (!file)
-        return {{QImage(), QSize(), QStringLiteral("ファイルが見つかりません")}, QByteArray()};
-    return {loadImageForDisplay(*file, request.box), *file};
+        return {{QImage(), QSize(), QStringLiteral("ファイルが見つかりません")}};
+    return {loadImageForDisplay(*file, request.box)};
 }
 
 QString viewerFailureText(const QString &recordedPath, const QString &reason)

@@ -2,7 +2,6 @@
 
 #include "imaging/imageload.h"
 
-#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -22,11 +21,10 @@ struct ViewerRequest
 };
 
 // What the worker gives back: the picture fitted into the box, or the reason it cannot be
-// shown, and the bytes of the file it read (empty when no file was found).
+// shown.
 struct ViewerImage
 {
     ImageLoad load;
-    QByteArray file;
 };
 
 using ViewerReader = std::function<ViewerImage(const ViewerRequest &request)>;

@@ -16,15 +16,18 @@ CaptionLabel::CaptionLabel(const QString &text, QWidget *parent) : QLabel(text, 
 QFont CaptionLabel::shownFont() const
 {
     constexpr int SmallestPixelSize = 6;
-    QFont shown = font();
     const int height = contentsRect().height();
-    if (height <= 0 || lineHeight(shown, text()) <= height)
-        return shown;
-    for (int size = QFontInfo(shown).pixelSize() - 1; size >= SmallestPixelSize; --size) {
-        shown.setPixelSize(size);
-        if (lineHeight(shown, text()) <= height)
-            break;
+    if (m_fit && m_fit->text == text() && m_fit->font == font() && m_fit->height == height)
+        return m_fit->shown;
+    QFont shown = font();
+    if (height > 0 && lineHeight(shown, text()) > height) {
+        for (int size = QFontInfo(shown).pixelSize() - 1; size >= SmallestPixelSize; --size) {
+            shown.setPixelSize(size);
+            if (lineHeight(shown, text()) <= height)
+                break;
+        }
     }
+    m_fit = Fit{text(), font(), height, shown};
     return shown;
 }
 
@@ -41,15 +44,21 @@ qreal CaptionLabel::lineHeight(const QFont &font, const QString &text)
 
 QString CaptionLabel::shownText() const
 {
-    return QFontMetrics(shownFont()).elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    return elided(shownFont());
+}
+
+QString CaptionLabel::elided(const QFont &shown) const
+{
+    return QFontMetrics(shown).elidedText(text(), Qt::ElideMiddle, contentsRect().width());
 }
 
 void CaptionLabel::paintEvent(QPaintEvent *)
 {
+    const QFont shown = shownFont();
     QPainter painter(this);
-    painter.setFont(shownFont());
+    painter.setFont(shown);
     style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
-                          shownText(), foregroundRole());
+                          elided(shown), foregroundRole());
 }
 
 } // namespace vuk

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace vuk {
 
 // A cell's caption (`Lab_Nam`, `Lab_Siz`): one line of plain text, centred. A text wider
@@ -29,6 +31,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The text elided to the caption's width in `shown`.
+    QString elided(const QFont &shown) const;
+
+    // The last font fitted, with what it was fitted for: each paint would otherwise lay the
+    // text out once per pixel size tried.
+    struct Fit
+    {
+        QString text;
+        QFont font;
+        int height = 0;
+        QFont shown;
+    };
+    mutable std::optional<Fit> m_fit;
 };
 
 } // namespace vuk

@@ -43,9 +43,13 @@ bool DropTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
+        // What a drag carries stays the same while it lasts: read once, as it enters.
+        if (event->type() == QEvent::DragEnter)
+            m_paths = localFilePaths(drop->mimeData()->data(QStringLiteral("text/uri-list")));
+        const QList<QByteArray> paths = m_paths;
+        if (event->type() == QEvent::Drop)
+            m_paths.clear();
         const Qt::DropAction action = harmlessAction(drop->possibleActions());
-        const QList<QByteArray> paths =
-            localFilePaths(drop->mimeData()->data(QStringLiteral("text/uri-list")));
         if (m_frm.jobRunning() || action == Qt::IgnoreAction || paths.isEmpty()) {
             drop->ignore();
             return true;
@@ -56,6 +60,9 @@ bool DropTarget::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [this, paths] { emit dropped(paths); });
         return true;
     }
+    case QEvent::DragLeave:
+        m_paths.clear();
+        return false;
     default:
         return false;
     }

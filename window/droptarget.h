@@ -31,6 +31,8 @@ protected:
 
 private:
     MainFrm &m_frm;
+    // The local files of the drag over the window, read from it as it entered.
+    QList<QByteArray> m_paths;
 };
 
 // The paths of the URLs of a text/uri-list (one a line, lines of "#" comments) as the file

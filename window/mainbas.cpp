@@ -2,6 +2,7 @@
 
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
+#include "widgets/windowframe.h"
 #include "window/mainfrm.h"
 #include "window/mainlayout.h"
 
@@ -43,7 +44,7 @@ std::unique_ptr<MainFrm> InitMain(Sengen &sengen, ThumbnailSheet &sheet)
 
     frm->show();
     // A window manager adds its frame only once the window is shown: keep the outer size.
-    if (frm->outerGeometry().size() != outer.size()) {
+    if (outerGeometry(*frm).size() != outer.size()) {
         frm->applyOuterGeometry(outer);
         layoutContent(*frm);
     }

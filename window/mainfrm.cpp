@@ -1,5 +1,7 @@
 #include "window/mainfrm.h"
 
+#include "widgets/firstexpose.h"
+#include "widgets/windowframe.h"
 #include "window/artwork.h"
 #include "window/captionlabel.h"
 #include "window/cellaccessible.h"
@@ -24,7 +26,6 @@
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 
 namespace vuk {
 
@@ -290,24 +291,9 @@ QSize MainFrm::innerSize() const
     return m_client->size();
 }
 
-QMargins MainFrm::windowFrame() const
-{
-    // Asked of the window handle: QWidget::frameGeometry() keeps the frame as it was at the
-    // window's last geometry change, which can be a window manager's frame not yet sized
-    // around the window (1 x 1 under openbox).
-    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
-}
-
-QRect MainFrm::outerGeometry() const
-{
-    return geometry().marginsAdded(windowFrame());
-}
-
 void MainFrm::applyOuterGeometry(const QRect &outer)
 {
-    // The client rectangle inside the frame, rather than move() for the frame's corner:
-    // move() counts the frame that QWidget keeps, which may be stale (windowFrame()).
-    setGeometry(outer.marginsRemoved(windowFrame()));
+    setGeometry(clientRectForOuter(*this, outer));
     // Lay the client area out now, so that its size can be read before the window shows.
     layout()->invalidate();
     layout()->activate();
@@ -316,9 +302,13 @@ void MainFrm::applyOuterGeometry(const QRect &outer)
 
 void MainFrm::reapplyOuterGeometryWhenFramed(const QRect &outer, std::function<void()> relayout)
 {
-    m_outerWhenFramed = outer;
-    m_relayoutWhenFramed = std::move(relayout);
-    windowHandle()->installEventFilter(this);
+    delete m_whenFramed;
+    m_whenFramed = new FirstExpose(*this, [this, outer, relayout = std::move(relayout)] {
+        if (outerGeometry(*this) != outer) {
+            applyOuterGeometry(outer);
+            relayout();
+        }
+    });
 }
 
 void MainFrm::showCell(int n, const QImage &picture, const QString &name, const QString &size)
@@ -470,7 +460,7 @@ void MainFrm::applyAlbumLayout()
     const QSize outer = albumOuterSize({m_sengen.TwipsX, m_sengen.TwipsY},
                                        TwipsPerInch / shown->logicalDotsPerInchX(),
                                        TwipsPerInch / shown->logicalDotsPerInchY());
-    m_outerWhenFramed.reset();
+    delete m_whenFramed;
     applyOuterGeometry(QRect(shown->geometry().topLeft(), outer));
 
     const AlbumContent c =
@@ -577,14 +567,6 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         dockBars();
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_outerWhenFramed &&
-        windowHandle()->isExposed()) {
-        const QRect outer = *std::exchange(m_outerWhenFramed, std::nullopt);
-        if (outerGeometry() != outer) {
-            applyOuterGeometry(outer);
-            m_relayoutWhenFramed();
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

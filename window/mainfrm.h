@@ -4,10 +4,10 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class QAction;
 class QLabel;
@@ -19,6 +19,7 @@ class QToolBar;
 namespace vuk {
 
 class DialogHost;
+class FirstExpose;
 class ThumbBox;
 class ThumbnailSheet;
 struct CellParts;
@@ -59,7 +60,11 @@ public:
     // Cells that exist so far: 1 after construction, 10 after the start-up.
     int cellCount() const { return m_cellCount; }
     // Shows cell n with `picture` drawn over its thumbnail box from the top-left corner and
-    // its two captions; the frame, box and captions become visible in this order.
+    // its two captions; the frame, box and captions become visible in this order. The
+    // picture is copied as it is, alpha included, into the box's opaque picture: it is
+    // meant for the sheet's blocks, which are opaque. A picture with transparent parts (the
+    // import's thumbnail of an image that is not square) would show black there; it is set
+    // whole with setCellPicture instead, and the box's cyan shows through.
     void showCell(int n, const QImage &picture, const QString &name, const QString &size);
     // Shows or hides cell n's frame, thumbnail box, name and size caption, in this order.
     void setCellVisible(int n, bool visible);
@@ -111,8 +116,6 @@ public:
 
     // The client area: everything below the menu bar.
     QSize innerSize() const;
-    // The window's rectangle with the frame that the window system reports for it now.
-    QRect outerGeometry() const;
     // Places the window so that its outer rectangle (frame included, where the window
     // system reports one) is `outer`, in pixels.
     void applyOuterGeometry(const QRect &outer);
@@ -185,7 +188,6 @@ private:
     // Cell n's frame, thumbnail box, name and size caption.
     std::array<QWidget *, 4> cellControls(int n) const;
     void dockBars();
-    QMargins windowFrame() const;
     void openDialog(int16_t mode);
     void updateActions();
 
@@ -194,8 +196,8 @@ private:
     DialogHost *m_dialogHost = nullptr;
     bool m_jobRunning = false;
     bool m_exitRequested = false;
-    std::optional<QRect> m_outerWhenFramed;
-    std::function<void()> m_relayoutWhenFramed;
+    // The outer rectangle asked for once more at the first expose, until then.
+    QPointer<FirstExpose> m_whenFramed;
 
     QWidget *m_client = nullptr;
     QWidget *m_mainPic = nullptr;

@@ -7,6 +7,9 @@
 #include "files/ui/drivelist.h"
 #include "files/ui/filelist.h"
 #include "files/ui/okcommand.h"
+#include "widgets/errorbox.h"
+#include "widgets/firstexpose.h"
+#include "widgets/windowframe.h"
 
 // Qt
 #include <QCloseEvent>
@@ -14,10 +17,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 namespace vuk {
 
@@ -34,7 +35,7 @@ DiaLog::DiaLog(Sengen &sengen, OkCommand &okCommand)
     // The placement counts the frame's width, which a window system knows once the window
     // is shown, and a window manager once it has framed the window, by its first expose.
     place();
-    windowHandle()->installEventFilter(this);
+    new FirstExpose(*this, [this] { place(); });
     m_drive1->setFocus();
     m_comOK->setEnabled(false);
 }
@@ -108,15 +109,10 @@ void DiaLog::place()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The frame as the window handle reports it: QWidget::frameGeometry() keeps the frame
-    // of the window's last geometry change, which can be a window manager's frame not yet
-    // sized around the window.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QPoint corner = dialogPosition(screen->geometry(), geometry().marginsAdded(frame).width(),
-                                         m_sengen.TwipsX, m_sengen.TwipsY);
-    // The client's place inside the frame, rather than move() for the frame's corner, which
-    // would count that stale frame.
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    const QRect outer = outerGeometry(*this);
+    const QPoint corner =
+        dialogPosition(screen->geometry(), outer.width(), m_sengen.TwipsX, m_sengen.TwipsY);
+    setGeometry(clientRectForOuter(*this, QRect(corner, outer.size())));
 }
 
 void DiaLog::Drive1_Change()
@@ -202,16 +198,6 @@ void DiaLog::closeEvent(QCloseEvent *event)
     unload();
 }
 
-bool DiaLog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        place();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void DiaLog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -227,7 +213,7 @@ void DiaLog::keyPressEvent(QKeyEvent *event)
 
 void DiaLog::showError(const QString &message)
 {
-    QMessageBox::warning(this, QStringLiteral("ｴﾗｰ"), message);
+    showWarning(this, message);
 }
 
 } // namespace vuk

@@ -22,11 +22,6 @@ QString FileList::path() const
     return shownPath(m_path);
 }
 
-void FileList::setPath(const QString &folder)
-{
-    setNativePath(QFile::encodeName(folder));
-}
-
 void FileList::setNativePath(const QByteArray &folder)
 {
     m_path = folder;

@@ -22,7 +22,6 @@ public:
     // The folder: its path's bytes, which list it, and its text (shownPath).
     QByteArray nativePath() const { return m_path; }
     QString path() const;
-    void setPath(const QString &folder);
     void setNativePath(const QByteArray &folder);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString &pattern);

@@ -2,6 +2,7 @@
 
 #include "files/recordlock.h"
 #include "files/ui/okerror.h"
+#include "widgets/errorbox.h"
 
 #include <QMessageBox>
 
@@ -15,10 +16,7 @@ const QString ErrorTitle = QStringLiteral("ｴﾗｰ");
 
 void showFileInUse(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::NoIcon, ErrorTitle, QStringLiteral("ｴﾗｰNo55"), QMessageBox::Ok,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showFailure(parent, QStringLiteral("ｴﾗｰNo55"));
 }
 
 bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
@@ -37,13 +35,6 @@ void showUnnamable(QWidget *parent, const QString &message, const QStringList &n
     QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(names.join(QLatin1Char('\n')));
-    box.exec();
-}
-
-void showFailure(QWidget *parent, const QString &message)
-{
-    QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

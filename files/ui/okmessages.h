@@ -24,9 +24,6 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
 // The import's note about what it cannot record: `message` above the list `names`.
 void showUnnamable(QWidget *parent, const QString &message, const QStringList &names);
 
-// A failure that its message says all of, OK only.
-void showFailure(QWidget *parent, const QString &message);
-
 // Asks whether to replace the files `names`, which are not album files; Yes and No, No by
 // default. True for Yes.
 bool askReplaceForeign(QWidget *parent, const QStringList &names);

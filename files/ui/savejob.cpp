@@ -10,6 +10,7 @@
 #include "files/ui/dirlist.h"
 #include "files/ui/okerror.h"
 #include "files/ui/okmessages.h"
+#include "widgets/errorbox.h"
 
 // Qt
 #include <QFile>

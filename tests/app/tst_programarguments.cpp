@@ -44,9 +44,8 @@ int main(int, char **)
     char folder[] = "photos";
     char *argv[] = {program, style, fusion, album, other, reverse, folder, nullptr};
     int argc = 7;
-    const ProgramArguments arguments(argc, argv);
     QApplication app(argc, argv);
-    TestProgramArguments test(arguments.remaining(argc, argv));
+    TestProgramArguments test(programArguments(argc, argv));
     return QTest::qExec(&test);
 }
 

@@ -24,6 +24,7 @@ private slots:
     void longNamesElideInTheMiddle();
     void lineFitsTheCaptionsHeight_data();
     void lineFitsTheCaptionsHeight();
+    void fitFollowsTextFontAndHeight();
     void toolTipText_data();
     void toolTipText();
     void restingOnACellShowsItsToolTip();
@@ -90,6 +91,40 @@ void TestCaptions::lineFitsTheCaptionsHeight()
         QCOMPARE(shown, font);
     else
         QVERIFY(QFontInfo(shown).pixelSize() < pixelSize);
+}
+
+// One caption changed after each fit, painted in between: each time the font drawn in is
+// the caption's own where its line fits, else a smaller one whose line fits.
+void TestCaptions::fitFollowsTextFontAndHeight()
+{
+    CaptionLabel caption(QStringLiteral("旅行_01.jpg"));
+    const auto checkFit = [&caption](const char *step) {
+        caption.grab();
+        const QFont shown = caption.shownFont();
+        const int height = caption.contentsRect().height();
+        QVERIFY2(CaptionLabel::lineHeight(shown, caption.text()) <= height, step);
+        if (CaptionLabel::lineHeight(caption.font(), caption.text()) <= height)
+            QVERIFY2(shown == caption.font(), step);
+        else
+            QVERIFY2(QFontInfo(shown).pixelSize() < QFontInfo(caption.font()).pixelSize(), step);
+    };
+    QFont font = caption.font();
+    font.setPixelSize(30);
+    caption.setFont(font);
+    caption.resize(90, 15);
+    checkFit("30 pixels in 15");
+    caption.resize(90, 60);
+    checkFit("30 pixels in 60");
+    caption.resize(90, 15);
+    font.setPixelSize(9);
+    caption.setFont(font);
+    checkFit("9 pixels in 15");
+    font.setPixelSize(12);
+    caption.setFont(font);
+    checkFit("12 pixels in 15");
+    caption.setText(QStringLiteral("trip_01.jpg"));
+    checkFit("12 pixels in 15, Latin only");
+    QCOMPARE(caption.shownText(), QStringLiteral("trip_01.jpg"));
 }
 
 void TestCaptions::toolTipText_data()

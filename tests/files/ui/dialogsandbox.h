@@ -145,7 +145,7 @@ inline QStringList folderEntries(const vuk::DirList *dir1)
     return paths;
 }
 
-// Answers the next message box with OK and keeps its title and text.
+// Answers the next message box with OK and keeps its title, text, text format and icon.
 class MessageWatch
 {
 public:
@@ -158,6 +158,8 @@ public:
                 if (box && box->isVisible()) {
                     m_title = box->windowTitle();
                     m_text = box->text();
+                    m_textFormat = box->textFormat();
+                    m_icon = box->icon();
                     ++m_count;
                     box->accept();
                 }
@@ -169,10 +171,14 @@ public:
     int count() const { return m_count; }
     QString title() const { return m_title; }
     QString text() const { return m_text; }
+    Qt::TextFormat textFormat() const { return m_textFormat; }
+    QMessageBox::Icon icon() const { return m_icon; }
 
 private:
     QTimer m_timer;
     int m_count = 0;
     QString m_title;
     QString m_text;
+    Qt::TextFormat m_textFormat = Qt::AutoText;
+    QMessageBox::Icon m_icon = QMessageBox::NoIcon;
 };

@@ -41,6 +41,7 @@ private slots:
     void foldersOfEveryEncodingAreListedAndEntered();
     void makeDirRefusals_data();
     void makeDirRefusals();
+    void errorsShowNamesAsTheyAre();
     void commandAppliesInPlace();
     void freshDialogAfterUnload_data();
     void freshDialogAfterUnload();
@@ -414,6 +415,25 @@ void TestDialog::makeDirRefusals()
     QCOMPARE(folderEntries(dialog->Dir1()), entries);
     QCOMPARE(dialog->Text1()->text(), name);
     QVERIFY(!dialog->com_OK()->isEnabled());
+}
+
+// A message names a folder path as its characters, not as markup, with the warning icon.
+// The folder "<b>x<" holds "b>", whose path reads "<b>x</b>".
+void TestDialog::errorsShowNamesAsTheyAre()
+{
+    QVERIFY(QDir().mkpath(m_box->path("<b>x</b>")));
+    DiaLog *dialog = m_box->command("mnuSave");
+    QVERIFY(dialog);
+    QVERIFY(enterFolder(dialog, m_box->path("<b>x<")));
+    dialog->Text1()->setText(QStringLiteral("b>"));
+
+    MessageWatch watch;
+    QTest::mouseClick(dialog->MakeDir(), Qt::LeftButton);
+    QCOMPARE(watch.count(), 1);
+    QCOMPARE(watch.title(), QStringLiteral("ｴﾗｰ"));
+    QVERIFY2(watch.text().contains(m_box->path("<b>x</b>")), qPrintable(watch.text()));
+    QCOMPARE(watch.textFormat(), Qt::PlainText);
+    QCOMPARE(watch.icon(), QMessageBox::Warning);
 }
 
 // Open, then Save while the dialog is shown: the same dialog, not moved, switches to save

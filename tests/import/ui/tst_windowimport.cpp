@@ -4,6 +4,7 @@
 #include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/rawnames.h"
+#include "tests/window/cellpart.h"
 #include "window/albumview.h"
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
@@ -133,6 +134,7 @@ private slots:
 
     void fewImagesNeedNoShift_data();
     void fewImagesNeedNoShift();
+    void theBoxShowsCyanWhereTheThumbnailEnds();
     void tenImagesShiftOnceAndRedraw();
     void hundredImagesShiftNineteenTimes();
     void onlyTheFirstHundredAreTaken();
@@ -204,6 +206,21 @@ void TestWindowImport::fewImagesNeedNoShift()
     wanted.append(QStringLiteral("%1枚の画像取り込み終了").arg(count));
     QCOMPARE(seen, wanted);
     QCOMPARE(p.frm->statusText(), QStringLiteral("%1枚の画像取り込み終了").arg(count));
+}
+
+// A thumbnail of a 4:3 image covers the top of its box: below it the box's own cyan shows,
+// as in a box that holds no picture.
+void TestWindowImport::theBoxShowsCyanWhereTheThumbnailEnds()
+{
+    writeImages(m_dir->path(), 1);
+    Program p;
+    p.import(m_dir->path());
+
+    const QImage shown = test::cellPart(*p.frm, "img", 0)->grab().toImage();
+    QCOMPARE(shown.size(), QSize(80, 80));
+    QCOMPARE(shown.pixelColor(5, 5), colourOf(0));
+    QCOMPARE(shown.pixelColor(5, 75), ThumbBox::background());
+    QCOMPARE(shown.pixelColor(75, 75), ThumbBox::background());
 }
 
 void TestWindowImport::tenImagesShiftOnceAndRedraw()
