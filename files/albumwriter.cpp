@@ -335,13 +335,4 @@ WriteStatus AlbumWriter::rollBack(const QString &failure, const QByteArray &inte
     return {failure};
 }
 
-WriteStatus writeAlbumPair(const AlbumTarget &target, const QByteArray &record,
-                           const QByteArray &sheet, FileOps &ops)
-{
-    AlbumWriter writer(target, ops);
-    if (WriteStatus status = writer.begin(); !status.ok())
-        return status;
-    return writer.commit(record, sheet);
-}
-
 } // namespace vuk

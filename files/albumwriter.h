@@ -113,8 +113,4 @@ private:
     QList<QByteArray> m_created; // temporary files of this writer, removed on failure
 };
 
-// begin() and commit() in one.
-WriteStatus writeAlbumPair(const AlbumTarget &target, const QByteArray &record,
-                           const QByteArray &sheet, FileOps &ops);
-
 } // namespace vuk

@@ -192,7 +192,7 @@ void TestVukalbumCheck::readersFinishAnInterruptedSave()
         const pid_t pid = ::fork();
         if (pid == 0) {
             test::FaultyOps ops(at, 0);
-            writeAlbumPair(test::targetIn(folder), test::newPair().record, test::newPair().sheet,
+            test::writeAlbumPair(test::targetIn(folder), test::newPair().record, test::newPair().sheet,
                            ops);
             ::_exit(0);
         }

@@ -169,6 +169,16 @@ inline QString readRecord(const QString &path, AlbumRec &out)
     return readRecord(QFile::encodeName(path), out);
 }
 
+// Writes an album pair as the save and vukalbum make do: begin() and commit() in one.
+inline WriteStatus writeAlbumPair(const AlbumTarget &target, const QByteArray &record,
+                                  const QByteArray &sheet, FileOps &ops)
+{
+    AlbumWriter writer(target, ops);
+    if (WriteStatus status = writer.begin(); !status.ok())
+        return status;
+    return writer.commit(record, sheet);
+}
+
 // Writes `pair` as the album `name` of `folder` with the system's own operations.
 inline bool writePair(const QByteArray &folder, const PairBytes &pair,
                       const QByteArray &name = "trip")
