@@ -2,6 +2,7 @@
 
 // Local
 #include "files/fnv1a.h"
+#include "files/lowerhex.h"
 
 // Qt
 #include <QRandomGenerator>
@@ -11,11 +12,6 @@ namespace vuk {
 namespace {
 
 constexpr int HexDigits = 8;
-
-QByteArray hex8(uint32_t value)
-{
-    return QByteArray::number(value, 16).rightJustified(HexDigits, '0');
-}
 
 QByteArray ending(AlbumTempKind kind)
 {
@@ -28,14 +24,6 @@ QByteArray ending(AlbumTempKind kind)
         break;
     }
     return ".tmp";
-}
-
-bool isLowerHex(const QByteArray &bytes)
-{
-    for (const char c : bytes)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
 }
 
 } // namespace

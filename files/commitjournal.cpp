@@ -2,6 +2,7 @@
 
 // Local
 #include "files/fnv1a.h"
+#include "files/lowerhex.h"
 
 namespace vuk {
 
@@ -13,16 +14,13 @@ const QByteArray NoBackup = "-";
 
 QByteArray checksum(const QByteArray &bytes)
 {
-    return QByteArray::number(fnv1a(bytes), 16).rightJustified(8, '0');
+    return hex8(fnv1a(bytes));
 }
 
 std::optional<QByteArray> fromHex(const QByteArray &hex)
 {
-    if (hex.isEmpty() || hex.size() % 2 != 0)
+    if (hex.isEmpty() || hex.size() % 2 != 0 || !isLowerHex(hex))
         return std::nullopt;
-    for (const char c : hex)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return std::nullopt;
     return QByteArray::fromHex(hex);
 }
 
