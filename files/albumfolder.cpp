@@ -81,24 +81,36 @@ bool AlbumFolder::holds(const QByteArray &name, struct stat *info) const
     return ::fstatat(m_fd, name.constData(), info ? info : &own, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-QList<QByteArray> AlbumFolder::names() const
+QList<QByteArray> AlbumFolder::names(int &error) const
 {
     QList<QByteArray> out;
+    error = 0;
     const int copy = ::dup(m_fd);
-    if (copy < 0)
+    if (copy < 0) {
+        error = errno;
         return out;
+    }
     DIR *dir = ::fdopendir(copy);
     if (!dir) {
+        error = errno;
         ::close(copy);
         return out;
     }
     ::rewinddir(dir);
-    while (const dirent *entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
             out.append(name);
     }
     ::closedir(dir);
+    if (error != 0)
+        out.clear();
     return out;
 }
 

@@ -51,8 +51,9 @@ public:
     // Whether the folder holds `name` (a symbolic link counts as itself); `info` gets its
     // status when given.
     bool holds(const QByteArray &name, struct stat *info = nullptr) const;
-    // The names the folder holds, "." and ".." left out.
-    QList<QByteArray> names() const;
+    // The names the folder holds, "." and ".." left out. When the folder cannot be listed
+    // whole, `error` gets the errno and nothing is listed; it is 0 otherwise.
+    QList<QByteArray> names(int &error) const;
     // A regular file of at most `maxBytes`, read whole; nothing when it is missing, not a
     // regular file, larger, or cannot be read.
     std::optional<QByteArray> readSmallFile(const QByteArray &name, qint64 maxBytes) const;

@@ -32,11 +32,20 @@ struct Scan
 {
     QList<Journal> ours; // journals of this album's pair
     QList<QByteArray> strays;
+    int listError = 0; // the folder could not be listed: nothing was found
 };
 
 bool isPermissionError(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// A folder not listed whole may hide a commit in progress, which would then be read as a
+// mixed pair.
+QString listingError(const AlbumFolder &folder, int error)
+{
+    return QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
+        .arg(folder.text(), systemErrorReason(error));
 }
 
 Scan scan(const AlbumFolder &folder, const QByteArray &albumName)
@@ -45,7 +54,7 @@ Scan scan(const AlbumFolder &folder, const QByteArray &albumName)
     QList<QByteArray> data;
     QSet<QByteArray> referenced;
     Scan out;
-    QList<QByteArray> names = folder.names();
+    QList<QByteArray> names = folder.names(out.listError);
     std::sort(names.begin(), names.end());
     for (const QByteArray &name : std::as_const(names)) {
         const std::optional<AlbumTempKind> kind = albumTempKind(name, albumName);
@@ -209,6 +218,10 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
 {
     Recovery out;
     const Scan found = scan(folder, albumName);
+    if (found.listError != 0) {
+        out.error = listingError(folder, found.listError);
+        return out;
+    }
     Finisher finisher(folder, ops);
     bool changed = false;
     for (const Journal &journal : found.ours) {
@@ -230,8 +243,11 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
                             .arg(folder.textOf(targetText), writeErrorReason(error));
         }
         // What the steps done so far and those left would leave, seen afresh.
-        for (const Journal &left : scan(folder, albumName).ours)
-            addToView(folder, left, out.view);
+        const Scan left = scan(folder, albumName);
+        if (left.listError != 0 && out.error.isEmpty())
+            out.error = listingError(folder, left.listError);
+        for (const Journal &journal : left.ours)
+            addToView(folder, journal, out.view);
         return out;
     }
     // A stray that cannot be removed changes nothing that is read.

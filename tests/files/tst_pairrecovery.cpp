@@ -1,4 +1,5 @@
 // Local
+#include "core/systemerror.h"
 #include "files/albumfolder.h"
 #include "files/albumtemp.h"
 #include "files/commitjournal.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 // System
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -69,6 +72,7 @@ private slots:
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
     void journalGoesOnlyOnceTheFolderIsSynced_data();
     void journalGoesOnlyOnceTheFolderIsSynced();
+    void folderNotListedWholeIsAnError();
 
 private:
     QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
@@ -277,6 +281,34 @@ void TestPairRecovery::journalGoesOnlyOnceTheFolderIsSynced()
     QCOMPARE(ops.done, done);
     QCOMPARE(whichPair(folder(), "trip"),
              rollingBack ? QStringLiteral("old") : QStringLiteral("new"));
+}
+
+// A listing that fails may hide a commit in progress, and the pair would then be read
+// mixed: the recovery fails, naming the folder, and changes nothing. Here the listing finds
+// no descriptor left, in a child whose descriptors are all in use.
+void TestPairRecovery::folderNotListedWholeIsAnError()
+{
+    QVERIFY(stopBetweenTheRenames());
+    const QList<QByteArray> before = folderNames(folder());
+    const QString expected = QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
+                                 .arg(m_dir->path(), systemErrorReason(EMFILE));
+    const int seen = inChild([&] {
+        AlbumFolder album;
+        if (!album.open(folder(), m_dir->path()))
+            return 10;
+        rlimit limit;
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = rlim_t(album.fd()) + 1;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 11;
+        while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+        }
+        FileOps ops;
+        const Recovery recovery = recoverAlbum(album, "trip", QStringLiteral("trip"), ops);
+        return recovery.error == expected ? 0 : 1;
+    });
+    QCOMPARE(seen, 0);
+    QCOMPARE(folderNames(folder()), before);
 }
 
 QTEST_GUILESS_MAIN(TestPairRecovery)
