@@ -22,20 +22,19 @@ namespace vuk::cli {
 
 namespace {
 
-// The path of the record file `path` as text, as the window has it for an album it opened:
-// its folder's real path decoded, and its name. Empty when the folder's path has no text.
-QString recordFileText(const QByteArray &path)
+// The record file `path` as the window has it for an album it opened: its folder's real
+// path and its name. Empty when the folder has no real path.
+QByteArray realRecordFile(const QByteArray &path)
 {
     const NativePathParts parts = splitNativePath(path);
     const RealPath folder = realPath(parts.folder);
-    const std::optional<QString> folderText = folder.ok() ? decodePath(folder.path) : std::nullopt;
-    return folderText ? joinPath(*folderText, shownName(parts.name)) : QString();
+    return folder.ok() ? joinNativePath(folder.path, parts.name) : QByteArray();
 }
 
 // The problems of the images that the record `recordFile` names: each present, where the
 // viewer finds it (the path itself, else beside the record), and an image of the size
 // recorded for it. The files found are decoded on worker threads, as an import decodes.
-QStringList imageProblems(const AlbumRec &album, const QString &recordFile)
+QStringList imageProblems(const AlbumRec &album, const QByteArray &recordFile)
 {
     QList<std::optional<QByteArray>> files;
     QList<QByteArray> found;
@@ -82,7 +81,7 @@ int runCheck(const QList<QByteArray> &args)
     if (!read.ok())
         problems.append(read.error);
     if (read.recordRead)
-        problems += imageProblems(read.album, recordFileText(args.first()));
+        problems += imageProblems(read.album, realRecordFile(args.first()));
     for (const QString &line : std::as_const(problems))
         std::fputs((line + u'\n').toUtf8().constData(), stdout);
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 // Local
 #include "core/cp932.h"
+#include "core/joinpath.h"
 
 // Qt
 #include <QStringList>
@@ -29,6 +30,19 @@ qsizetype lastSeparator(const QString &path)
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 }
 
+// `prefix` followed by `component` in UTF-8 where that names an entry, else in code page 932
+// where that does.
+std::optional<QByteArray> withComponent(const QByteArray &prefix, const QString &component)
+{
+    const QByteArray utf8 = prefix + component.toUtf8();
+    if (namesEntry(utf8))
+        return utf8;
+    const std::optional<QByteArray> cp932 = encodeCp932(component);
+    if (cp932 && namesEntry(prefix + *cp932))
+        return prefix + *cp932;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QByteArray> recordedPathBytes(const QString &path)
@@ -44,15 +58,10 @@ std::optional<QByteArray> recordedPathBytes(const QString &path)
         // The root's empty name, and the empty names of doubled separators ("//a.bmp").
         if (component.isEmpty())
             continue;
-        const QByteArray utf8 = bytes + component.toUtf8();
-        if (namesEntry(utf8)) {
-            bytes = utf8;
-            continue;
-        }
-        const std::optional<QByteArray> cp932 = encodeCp932(component);
-        if (!cp932 || !namesEntry(bytes + *cp932))
+        const std::optional<QByteArray> named = withComponent(bytes, component);
+        if (!named)
             return std::nullopt;
-        bytes += *cp932;
+        bytes = *named;
     }
     return bytes;
 }
@@ -71,14 +80,14 @@ QString recordedFolder(const QString &path)
     return at == 0 ? path.left(1) : path.left(at);
 }
 
-std::optional<QByteArray> findRecordedFile(const QString &path, const QString &recordFile)
+std::optional<QByteArray> findRecordedFile(const QString &path, const QByteArray &recordFile)
 {
     if (std::optional<QByteArray> bytes = recordedPathBytes(path))
         return bytes;
     const QString name = recordedFileName(path);
     if (recordFile.isEmpty() || name.isEmpty())
         return std::nullopt;
-    return recordedPathBytes(recordedFolder(recordFile) + QLatin1Char('/') + name);
+    return withComponent(splitNativePath(recordFile).folder + '/', name);
 }
 
 } // namespace vuk

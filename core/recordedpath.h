@@ -29,10 +29,10 @@ QString recordedFileName(const QString &path);
 QString recordedFolder(const QString &path);
 
 // The file of a recorded image path: the path itself where it names an entry; otherwise,
-// for an album opened from its record file `recordFile` (empty when the album was not),
-// the file of the recorded name beside that record file, where users keep albums and
-// photos together. Nothing when neither names an entry. Thread-safe; blocks as
-// recordedPathBytes does.
-std::optional<QByteArray> findRecordedFile(const QString &path, const QString &recordFile);
+// for an album opened from its record file `recordFile` (the path's bytes, which need not
+// be text; empty when the album was not), the file of the recorded name beside that record
+// file, where users keep albums and photos together. Nothing when neither names an entry.
+// Thread-safe; blocks as recordedPathBytes does.
+std::optional<QByteArray> findRecordedFile(const QString &path, const QByteArray &recordFile);
 
 } // namespace vuk

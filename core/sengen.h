@@ -31,9 +31,9 @@ struct Sengen
     QString FoundName;
     QString OpenDir;
     int16_t AlbumShown = 0;
-    // The record file of the album on screen when it was opened from its files; empty
-    // after an import or New.
-    QString openedRecordPath;
+    // The record file of the album on screen when it was opened from its files, as the
+    // file system's bytes; empty after an import or New.
+    QByteArray openedRecordPath;
 };
 
 } // namespace vuk

@@ -16,7 +16,7 @@ struct ViewerRequest
 {
     int16_t index = 0;
     QString recordedPath;
-    QString recordFile;
+    QByteArray recordFile;
     QSize box;
 };
 

@@ -77,7 +77,7 @@ void OpenJob::open(const AlbumSource &source)
     // The save writes the count read; the viewer looks beside this record for images that
     // moved.
     s.ImgIdx = s.Album.ImgCount;
-    s.openedRecordPath = source.recordText;
+    s.openedRecordPath = joinNativePath(source.folder, source.recordName);
 }
 
 } // namespace vuk

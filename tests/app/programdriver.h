@@ -154,7 +154,7 @@ struct Screen
     int16_t sheetSaved = 0;
     QString openDir;
     int16_t imgIdx = 0;
-    QString openedRecord;
+    QByteArray openedRecord;
     QImage sheet;
 
     bool operator==(const Screen &) const = default;

@@ -175,7 +175,8 @@ void TestPathOpening::albumOpensAsOpenOpensIt()
     QCOMPARE(screens.last().status, opens ? QStringLiteral("7枚の画像取り込み終了")
                                           : QStringLiteral("12枚の画像取り込み終了"));
     if (opens)
-        QCOMPARE(screens.last().openedRecord, albums() + u'/' + listed);
+        QCOMPARE(screens.last().openedRecord,
+                 QFile::encodeName(albums()) + '/' + argument.mid(argument.lastIndexOf('/') + 1));
 }
 
 void TestPathOpening::folderIsImportedAsFolderSearchImportsIt_data()
@@ -233,7 +234,7 @@ void TestPathOpening::namesThatAreNotUtf8()
     p.program.openPaths({albumFolder + "/\xff.tp"});
     QCOMPARE(p.frm().statusText(), QStringLiteral("4枚の画像取り込み終了"));
     QCOMPARE(p.frm().cellName(3), QStringLiteral("raw-3.bmp"));
-    QCOMPARE(p.sengen().openedRecordPath, albums() + QStringLiteral("/\\xff.tp"));
+    QCOMPARE(p.sengen().openedRecordPath, albumFolder + "/\xff.tp");
     const Screen opened = screenOf(p);
     p.program.openPaths({noText});
     QCOMPARE(
@@ -426,7 +427,7 @@ void TestPathOpening::dropDuringAJobIsRefused()
     QVERIFY(!during.dropAccepted);
     QTest::qWait(50);
     QCOMPARE(p.frm().statusText(), QStringLiteral("12枚の画像取り込み終了"));
-    QCOMPARE(p.sengen().openedRecordPath, QString());
+    QCOMPARE(p.sengen().openedRecordPath, QByteArray());
 
     const DropAnswer after = dragAndDrop(p.frm(), *data);
     QVERIFY(after.enterAccepted && after.dropAccepted);

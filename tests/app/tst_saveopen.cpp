@@ -116,7 +116,7 @@ void TestSaveOpen::roundTripBringsTheAlbumBack()
     QCOMPARE(s.SheetSaved, 1);
     QCOMPARE(s.ImgIdx, count);
     QCOMPARE(s.OpenDir, QDir(albums()).canonicalPath());
-    QCOMPARE(s.openedRecordPath, QDir(albums()).canonicalPath() + QStringLiteral("/trip.tp"));
+    QCOMPARE(s.openedRecordPath, QFile::encodeName(QDir(albums()).canonicalPath()) + "/trip.tp");
     for (int row = 0; row * 5 < count; ++row) {
         p.frm().setScrollValue(row * MainFrm::ScrRowStep);
         for (int n = 0; n < 5 && row * 5 + n < count; ++n) {
@@ -129,7 +129,7 @@ void TestSaveOpen::roundTripBringsTheAlbumBack()
     }
     // New and an import make albums that were not opened from files.
     p.frm().menuAction("mnuNew")->trigger();
-    QCOMPARE(p.sengen().openedRecordPath, QString());
+    QCOMPARE(p.sengen().openedRecordPath, QByteArray());
 }
 
 void TestSaveOpen::namesOfThePair_data()

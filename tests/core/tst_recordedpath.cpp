@@ -194,7 +194,8 @@ void TestRecordedPath::besideTheRecordFile()
 
     recorded.replace(QLatin1Char('@'), m_text);
     recordFile.replace(QLatin1Char('@'), m_text);
-    const std::optional<QByteArray> result = findRecordedFile(recorded, recordFile);
+    const std::optional<QByteArray> result =
+        findRecordedFile(recorded, QFile::encodeName(recordFile));
     if (found.isEmpty())
         QCOMPARE(result, std::nullopt);
     else

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <semaphore>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vuk;
 
@@ -75,6 +76,7 @@ private slots:
     void unreadablePathGivesMessageAndNoViewer();
     void showsTheFileAsItIsNow();
     void findsTheFileBesideTheRecord();
+    void findsTheFileBesideARecordWhoseFolderIsNoText();
     void unreadableNextImageKeepsTheViewer();
     void slowFileLeavesTheWindowResponsive();
     void slowFailureClosesTheViewer();
@@ -325,7 +327,7 @@ void TestPicFrm::findsTheFileBesideTheRecord()
     const auto removeCp932 = qScopeGuard([&] { ::unlink(cp932Name.constData()); });
     setEntry(0, QStringLiteral("a.bmp"), QStringLiteral("/home/elsewhere/photos/a.bmp"));
     setEntry(1, QStringLiteral("あ.jpg"), QStringLiteral("C:\\写真\\あ.jpg"));
-    m_sengen.openedRecordPath = path(QStringLiteral("album.tp"));
+    m_sengen.openedRecordPath = QFile::encodeName(path(QStringLiteral("album.tp")));
 
     test::ModalWatch watch;
     QList<QColor> shown;
@@ -342,6 +344,35 @@ void TestPicFrm::findsTheFileBesideTheRecord()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], QColor(Qt::green));
     QVERIFY(near(shown[1], Qt::blue));
+}
+
+// An album opened from a folder whose name is neither UTF-8 nor code page 932: its photos
+// are found beside the record by the folder's own bytes.
+void TestPicFrm::findsTheFileBesideARecordWhoseFolderIsNoText()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\xff";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("c.bmp")), QSize(40, 30), Qt::green));
+    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("c.bmp"))).constData(),
+                      (folder + "/c.bmp").constData()),
+             0);
+    const auto removeFolder = qScopeGuard([&] {
+        ::unlink((folder + "/c.bmp").constData());
+        ::rmdir(folder.constData());
+    });
+    setEntry(0, QStringLiteral("c.bmp"), QStringLiteral("/home/elsewhere/photos/c.bmp"));
+    m_sengen.openedRecordPath = folder + "/album.tp";
+
+    test::ModalWatch watch;
+    QColor shown;
+    watch.onViewer = [&](PicFrm &viewer) {
+        if (waitForImage(viewer, 0))
+            shown = shownColour(viewer);
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(0);
+    QVERIFY(watch.messages.isEmpty());
+    QCOMPARE(shown, QColor(Qt::green));
 }
 
 // Moving on to an image that cannot be read: the message comes over the viewer, which
