@@ -89,6 +89,9 @@ private:
     void setEntry(int i, const QString &name, const QString &file, QSize size = {40, 30});
     // An album of `count` BMPs of `size`, image i in colourOf(i).
     void writeAlbum(int count, QSize size = {40, 30});
+    // The colour that the viewer shows for album image i, opened on it; none when a message
+    // came instead.
+    QColor colourViewed(int i);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Sengen m_sengen;
@@ -117,6 +120,19 @@ void TestPicFrm::writeAlbum(int count, QSize size)
         QVERIFY(test::writeFilledImage(path(name), size, colourOf(i)));
         setEntry(i, name, path(name), size);
     }
+}
+
+QColor TestPicFrm::colourViewed(int i)
+{
+    test::ModalWatch watch;
+    QColor shown;
+    watch.onViewer = [&](PicFrm &viewer) {
+        if (waitForImage(viewer, i))
+            shown = shownColour(viewer);
+    };
+    PicFrm viewer(m_sengen);
+    viewer.view(int16_t(i));
+    return watch.messages.isEmpty() ? shown : QColor();
 }
 
 void TestPicFrm::opensCoveringTheScreen_data()
@@ -303,15 +319,7 @@ void TestPicFrm::showsTheFileAsItIsNow()
 {
     writeAlbum(1);
     QVERIFY(test::writeFilledImage(path(QStringLiteral("img0.bmp")), QSize(40, 30), Qt::blue));
-    test::ModalWatch watch;
-    QColor shown;
-    watch.onViewer = [&](PicFrm &viewer) {
-        if (waitForImage(viewer, 0))
-            shown = shownColour(viewer);
-    };
-    PicFrm viewer(m_sengen);
-    viewer.view(0);
-    QCOMPARE(shown, QColor(Qt::blue));
+    QCOMPARE(colourViewed(0), QColor(Qt::blue));
 }
 
 // An album carried from elsewhere, its photos beside its record file: a path of another
@@ -363,16 +371,7 @@ void TestPicFrm::findsTheFileBesideARecordWhoseFolderIsNoText()
     setEntry(0, QStringLiteral("c.bmp"), QStringLiteral("/home/elsewhere/photos/c.bmp"));
     m_sengen.openedRecordPath = folder + "/album.tp";
 
-    test::ModalWatch watch;
-    QColor shown;
-    watch.onViewer = [&](PicFrm &viewer) {
-        if (waitForImage(viewer, 0))
-            shown = shownColour(viewer);
-    };
-    PicFrm viewer(m_sengen);
-    viewer.view(0);
-    QVERIFY(watch.messages.isEmpty());
-    QCOMPARE(shown, QColor(Qt::green));
+    QCOMPARE(colourViewed(0), QColor(Qt::green));
 }
 
 // Moving on to an image that cannot be read: the message comes over the viewer, which
