@@ -39,7 +39,7 @@ public:
     }
     // A job whose target is given without the dialog, run as OK runs the modes' jobs
     // (OkCommand::runJob).
-    bool runJob(const std::function<void()> &job) { return m_okCommand.runJob(job); }
+    void runJob(const std::function<void()> &job) { m_okCommand.runJob(job); }
 
     // The loaded dialog; null when it is unloaded.
     DiaLog *dialog() const;

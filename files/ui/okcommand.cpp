@@ -2,11 +2,11 @@
 
 // Local
 #include "files/ui/dialog.h"
+#include "widgets/errorbox.h"
 #include "window/mainfrm.h"
 
 // Qt
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace vuk {
@@ -104,13 +104,12 @@ void OkCommand::run(DiaLog &dialog)
         guard->unload();
 }
 
-bool OkCommand::runJob(const std::function<void()> &job)
+void OkCommand::runJob(const std::function<void()> &job)
 {
     if (m_running)
-        return false;
+        return;
     const Flag running(m_running);
     runFramed(nullptr, job);
-    return true;
 }
 
 // The prologue (commands refused, busy pointer, `dialog` hidden, one yield), the job, and
@@ -130,7 +129,7 @@ void OkCommand::runFramed(DiaLog *dialog, const std::function<void()> &job)
         if (m_errorHandler)
             m_errorHandler(error);
         else
-            QMessageBox::warning(&m_mainFrm, QStringLiteral("ｴﾗｰ"), error.message());
+            showWarning(&m_mainFrm, error.message());
     }
 }
 

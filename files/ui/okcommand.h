@@ -42,9 +42,9 @@ public:
     void run(DiaLog &dialog);
     // Runs `job`, given its target without the dialog (the program's argument, a drop), in
     // the same frame: the commands refused, the busy pointer, one yield, an OkError shown by
-    // the error handler. A dialog that is shown stays as it is. False, and nothing run,
-    // while the command runs already.
-    bool runJob(const std::function<void()> &job);
+    // the error handler. A dialog that is shown stays as it is. Nothing is run while the
+    // command runs already.
+    void runJob(const std::function<void()> &job);
 
 private:
     void runFramed(DiaLog *dialog, const std::function<void()> &job);
