@@ -33,7 +33,7 @@ void BackgroundLoader::start(const ViewerRequest &request)
     // The result goes back through the application object, which outlives every loader;
     // the loader itself may be gone by then.
     const auto work = [self, request, reader = m_reader] {
-        ViewerImage image = reader(request);
+        ImageLoad image = reader(request);
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app,
@@ -50,13 +50,13 @@ void BackgroundLoader::start(const ViewerRequest &request)
         QMetaObject::invokeMethod(
             this,
             [this, request] {
-                done(request, {{QImage(), QSize(), QStringLiteral("読み込みを始められません")}});
+                done(request, {QImage(), QSize(), QStringLiteral("読み込みを始められません")});
             },
             Qt::QueuedConnection);
     }
 }
 
-void BackgroundLoader::done(const ViewerRequest &request, const ViewerImage &image)
+void BackgroundLoader::done(const ViewerRequest &request, const ImageLoad &image)
 {
     m_running = false;
     if (m_waiting) {

@@ -26,11 +26,11 @@ public:
     void request(const ViewerRequest &request);
 
 signals:
-    void finished(const ViewerRequest &request, const ViewerImage &image);
+    void finished(const ViewerRequest &request, const ImageLoad &image);
 
 private:
     void start(const ViewerRequest &request);
-    void done(const ViewerRequest &request, const ViewerImage &image);
+    void done(const ViewerRequest &request, const ImageLoad &image);
 
     ViewerReader m_reader;
     // What a worker's result finds this loader by; reset (on the GUI thread) when the

@@ -121,18 +121,18 @@ void PicFrm::step(int delta)
     requestImage(m_index);
 }
 
-void PicFrm::loaded(const ViewerRequest &request, const ViewerImage &image)
+void PicFrm::loaded(const ViewerRequest &request, const ImageLoad &image)
 {
     // A later image was asked for meanwhile; its read is on its way.
     if (request.index != m_index)
         return;
     if (m_openWait)
         m_openWait->quit();
-    if (!image.load.ok()) {
-        failed(request.index, image.load.error);
+    if (!image.ok()) {
+        failed(request.index, image.error);
         return;
     }
-    if (!m_orgPic->showLoaded(image.load)) {
+    if (!m_orgPic->showLoaded(image)) {
         // The control grew while the file was read: read it again for the new size.
         if (request.box != m_orgPic->size())
             requestImage(m_index);

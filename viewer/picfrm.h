@@ -64,7 +64,7 @@ private:
     void placeImageControl();
     void requestImage(int16_t i);
     void step(int delta);
-    void loaded(const ViewerRequest &request, const ViewerImage &image);
+    void loaded(const ViewerRequest &request, const ImageLoad &image);
     void failed(int16_t i, const QString &reason);
 
     const Sengen &m_sengen;

@@ -4,13 +4,13 @@
 
 namespace vuk {
 
-ViewerImage readViewerImage(const ViewerRequest &request)
+ImageLoad readViewerImage(const ViewerRequest &request)
 {
     const std::optional<QByteArray> file =
         findRecordedFile(request.recordedPath, request.recordFile);
     if (!file)
-        return {{QImage(), QSize(), QStringLiteral("ファイルが見つかりません")}};
-    return {loadImageForDisplay(*file, request.box)};
+        return {QImage(), QSize(), QStringLiteral("ファイルが見つかりません")};
+    return loadImageForDisplay(*file, request.box);
 }
 
 QString viewerFailureText(const QString &recordedPath, const QString &reason)

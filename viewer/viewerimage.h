@@ -20,19 +20,13 @@ struct ViewerRequest
     QSize box;
 };
 
-// What the worker gives back: the picture fitted into the box, or the reason it cannot be
-// shown.
-struct ViewerImage
-{
-    ImageLoad load;
-};
-
-using ViewerReader = std::function<ViewerImage(const ViewerRequest &request)>;
+// The worker gives back the picture fitted into the box, or the reason it cannot be shown.
+using ViewerReader = std::function<ImageLoad(const ViewerRequest &request)>;
 
 // Finds the file of the recorded path (the path itself, else the file of that name beside
 // the record file) and loads it for display, fitted into the box. Runs on a worker thread:
 // on a dead network mount it may not return for a long time.
-ViewerImage readViewerImage(const ViewerRequest &request);
+ImageLoad readViewerImage(const ViewerRequest &request);
 
 // The message for an image that cannot be shown: its recorded path and the reason.
 QString viewerFailureText(const QString &recordedPath, const QString &reason);
