@@ -4,6 +4,8 @@
 #include "window/cellframe.h"
 #include "window/thumbbox.h"
 
+#include <QEvent>
+
 namespace vuk {
 
 namespace {
@@ -22,6 +24,21 @@ QAccessibleInterface *cellInterface(const QString &className, QObject *object)
     return nullptr;
 }
 
+class VisibilityWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            QAccessibleEvent changed(watched, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 CellAccessible::CellAccessible(QWidget *control, QAccessible::Role role)
@@ -35,10 +52,9 @@ void CellAccessible::install()
     QAccessible::installFactory(cellInterface);
 }
 
-void CellAccessible::visibilityChanged(QWidget *control)
+void CellAccessible::watchVisibility(QWidget *control)
 {
-    QAccessibleEvent event(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    control->installEventFilter(new VisibilityWatch(control));
 }
 
 QString CellAccessible::text(QAccessible::Text t) const

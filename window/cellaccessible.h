@@ -17,9 +17,10 @@ public:
 
     // Makes the accessibility of every CellFrame, ThumbBox and CaptionLabel this one.
     static void install();
-    // Tells assistive technology that `control`'s name changed with its visibility; to be
-    // called whenever a cell control is shown or hidden, also through its frame.
-    static void visibilityChanged(QWidget *control);
+    // From now on tells assistive technology that `control`'s name changed whenever the
+    // control comes on screen or goes off it, also through its frame: only then does its
+    // name change with its visibility.
+    static void watchVisibility(QWidget *control);
 
     QString text(QAccessible::Text t) const override;
 };

@@ -228,8 +228,10 @@ void MainFrm::createFirstCell()
     setElement(name, "Lab_Nam", 0);
     setElement(size, "Lab_Siz", 0);
     for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
-                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
+                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)}) {
         w->hide();
+        CellAccessible::watchVisibility(w);
+    }
     connectCell(0);
     m_cellCount = 1;
 }
@@ -266,8 +268,10 @@ void MainFrm::createCell()
          {static_cast<QWidget *>(box), static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
         child->setParent(frame);
     for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
-                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
+                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)}) {
         w->hide();
+        CellAccessible::watchVisibility(w);
+    }
 
     m_pic[n] = frame;
     m_img[n] = box;
@@ -320,10 +324,8 @@ void MainFrm::showCell(int n, const QImage &picture, const QString &name, const 
 
 void MainFrm::setCellVisible(int n, bool visible)
 {
-    for (QWidget *control : cellControls(n)) {
+    for (QWidget *control : cellControls(n))
         control->setVisible(visible);
-        CellAccessible::visibilityChanged(control);
-    }
 }
 
 void MainFrm::hideCellFrame(int n)
@@ -331,8 +333,6 @@ void MainFrm::hideCellFrame(int n)
     if (!m_pic.at(n))
         return;
     m_pic[n]->hide();
-    for (QWidget *control : cellControls(n))
-        CellAccessible::visibilityChanged(control);
 }
 
 std::array<QWidget *, 4> MainFrm::cellControls(int n) const
