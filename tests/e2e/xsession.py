@@ -6,9 +6,11 @@ display, a D-Bus session bus with the accessibility bus on it, and a small windo
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 
 class Skip(Exception):
@@ -163,10 +165,10 @@ class XSession:
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                              env=self.env, check=True, capture_output=True,
                              timeout=20).stdout
+        picture = Picture(SCREEN[0], SCREEN[1], raw)
         if path:
-            subprocess.run(["import", "-window", "root", path], env=self.env, check=True,
-                           timeout=20)
-        return Picture(SCREEN[0], SCREEN[1], raw)
+            picture.save_png(path)
+        return picture
 
     # Input as a person gives it, through the X server.
 
@@ -208,3 +210,18 @@ class Picture:
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)
         return tuple(self.raw[i:i + 3])
+
+    def save_png(self, path):
+        """Writes the picture to `path` as an 8-bit RGB PNG, its rows unfiltered."""
+        stride = 3 * self.width
+        rows = b"".join(b"\0" + self.raw[y * stride:(y + 1) * stride]
+                        for y in range(self.height))
+
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data
+                    + struct.pack(">I", zlib.crc32(kind + data)))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                    + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
