@@ -6,11 +6,9 @@ display, a D-Bus session bus with the accessibility bus on it, and a small windo
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import tempfile
 import time
-import zlib
 
 
 class Skip(Exception):
@@ -212,16 +210,6 @@ class Picture:
         return tuple(self.raw[i:i + 3])
 
     def save_png(self, path):
-        """Writes the picture to `path` as an 8-bit RGB PNG, its rows unfiltered."""
-        stride = 3 * self.width
-        rows = b"".join(b"\0" + self.raw[y * stride:(y + 1) * stride]
-                        for y in range(self.height))
-
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data
-                    + struct.pack(">I", zlib.crc32(kind + data)))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                    + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+        """Writes the picture to `path` as a PNG, through ImageMagick."""
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8",
+                        "rgb:-", path], input=self.raw, check=True, timeout=20)
