@@ -163,10 +163,10 @@ class XSession:
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                              env=self.env, check=True, capture_output=True,
                              timeout=20).stdout
+        picture = Picture(SCREEN[0], SCREEN[1], raw)
         if path:
-            subprocess.run(["import", "-window", "root", path], env=self.env, check=True,
-                           timeout=20)
-        return Picture(SCREEN[0], SCREEN[1], raw)
+            picture.save_png(path)
+        return picture
 
     # Input as a person gives it, through the X server.
 
@@ -208,3 +208,8 @@ class Picture:
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)
         return tuple(self.raw[i:i + 3])
+
+    def save_png(self, path):
+        """Writes the picture to `path` as a PNG, through ImageMagick."""
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8",
+                        "rgb:-", path], input=self.raw, check=True, timeout=20)
