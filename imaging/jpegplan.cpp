@@ -95,27 +95,26 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
         plan.error = jpegFailureReason(reader.failure(), file, true);
         return plan;
     }
-    plan.stored = reader.storedSize();
-    if (plan.stored.isEmpty()) {
+    const QSize stored = reader.storedSize();
+    if (stored.isEmpty()) {
         plan.error = jpegFailureReason(JpegReader::Failure::Corrupt, file, true);
         return plan;
     }
-    if (QString tooWide = pixelExtentProblem(plan.stored.width(), plan.stored.height());
-        !tooWide.isEmpty()) {
+    if (QString tooWide = pixelExtentProblem(stored.width(), stored.height()); !tooWide.isEmpty()) {
         plan.error = std::move(tooWide);
         return plan;
     }
     plan.exif = parseExif(scanJpegSegments(input.head).exif);
     const int orientation = plan.exif.orientation;
-    plan.oriented = orientedSize(plan.stored, orientation);
+    plan.oriented = orientedSize(stored, orientation);
     plan.thumbnailSettings = input.purpose == LoadPurpose::Thumbnail && !input.box.isEmpty();
     if (file)
         plan.memory += input.head.size();
     if (plan.thumbnailSettings)
         planThumbnail(plan, input.box);
 
-    plan.denominator = jpegDenominator(plan.stored, input.box, orientation, input.purpose);
-    if (!reader.setScale(plan.denominator, plan.thumbnailSettings)) {
+    const int denominator = jpegDenominator(stored, input.box, orientation, input.purpose);
+    if (!reader.setScale(denominator, plan.thumbnailSettings)) {
         plan.error = jpegFailureReason(reader.failure(), file, true);
         return plan;
     }
@@ -129,7 +128,7 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
     if (fitted != orientedSize(reader.outputSize(), orientation))
         plan.memory += pixelBytes(fitted);
     if (plan.memory > input.maxMemory)
-        plan.error = jpegTooLargeReason(plan.stored, plan.memory, input.maxMemory);
+        plan.error = jpegTooLargeReason(stored, plan.memory, input.maxMemory);
     return plan;
 }
 

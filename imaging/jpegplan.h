@@ -31,11 +31,9 @@ struct JpegPlanInput
 // decoded at which DCT reduction, and the most memory that takes at once.
 struct JpegPlan
 {
-    QString error; // the decode cannot go ahead (unreadable header, too large)
-    Exif exif;     // its thumbnail points into the head
-    QSize stored;
-    QSize oriented; // the whole picture as meant to be seen
-    int denominator = 1;
+    QString error;                  // the decode cannot go ahead (unreadable header, too large)
+    Exif exif;                      // its thumbnail points into the head
+    QSize oriented;                 // the whole picture as meant to be seen
     bool thumbnailSettings = false; // fast DCT, plain upsampling, unusable scans left out
     // The embedded thumbnail to try before the photo; empty unless it serves.
     QByteArrayView thumbnail;
