@@ -10,7 +10,6 @@
 #include "tests/support/recordfixtures.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -30,13 +29,12 @@ public:
 
     void add(const QString &label, const QByteArray &bytes)
     {
-        QFile file(QStringLiteral("%1/%2-%3")
-                       .arg(m_dir)
-                       .arg(++m_count, 3, 10, QLatin1Char('0'))
-                       .arg(label));
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-            file.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        const QString path = QStringLiteral("%1/%2-%3")
+                                 .arg(m_dir)
+                                 .arg(++m_count, 3, 10, QLatin1Char('0'))
+                                 .arg(label);
+        if (bytes.isEmpty() || !test::writeFile(path, bytes)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             m_failed = true;
         }
     }
