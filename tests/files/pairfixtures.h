@@ -81,6 +81,11 @@ inline QByteArray fileBytes(const QByteArray &path)
     return out;
 }
 
+inline QByteArray fileBytes(const QString &path)
+{
+    return fileBytes(QFile::encodeName(path));
+}
+
 inline bool putFile(const QByteArray &path, const QByteArray &bytes)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
