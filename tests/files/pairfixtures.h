@@ -8,6 +8,7 @@
 #include "files/fileops.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/support/childprocess.h"
 
 // Qt
 #include <QByteArray>
@@ -19,7 +20,6 @@
 // System
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,13 +210,6 @@ inline QString whichRead(const AlbumRead &read)
     return QStringLiteral("mixed");
 }
 
-// In a forked child of root: gives up root for nobody, as a user without rights would run.
-inline bool becomeNobody()
-{
-    const uid_t nobody = 65534;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
-}
-
 // Runs `work` where `folder` may not be written: as root (CI and these machines), which
 // writes into any folder, in a child that has dropped its privileges to nobody, the folder
 // left readable; as another user in this process, the folder made read-only meanwhile.
@@ -246,17 +239,6 @@ inline void sleepMicroseconds(long us)
 {
     const timespec pause{us / 1000000, (us % 1000000) * 1000};
     ::nanosleep(&pause, nullptr);
-}
-
-// The exit status of a child that ran `work`, or -signal when a signal ended it.
-template <typename Work> int inChild(Work work)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(work());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 // A sandbox for hundreds of saves. A kill or a failing call acts on the process, not on the
