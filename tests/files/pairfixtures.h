@@ -8,6 +8,7 @@
 #include "files/fileops.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/files/faultyops.h"
 #include "tests/support/childprocess.h"
 
 // Qt
@@ -260,6 +261,29 @@ inline bool resetPair(const QByteArray &folder, bool oldAlbum, const QByteArray 
     for (const char *ending : {".tp", ".bmp"})
         ::unlink((folder + '/' + name + ending).constData());
     return !oldAlbum || writePair(folder, oldPair(), name);
+}
+
+// Saves the new pair over the old one as the album "trip" of `folder` and ends the writer
+// after its first rename, trying each of its operations in turn in a child: the new sheet
+// stands beside the old record, the intent file beside them. Whatever else the folder held
+// is removed before each try. False where no try stopped there.
+inline bool stopSaveBetweenTheRenames(const QByteArray &folder)
+{
+    for (int at = 1; at < 100; ++at) {
+        for (const QByteArray &name : folderNames(folder))
+            ::unlink((folder + '/' + name).constData());
+        if (!writePair(folder, oldPair()))
+            return false;
+        inChild([&] {
+            FaultyOps ops(at, 0);
+            writeAlbumPair(targetIn(folder), newPair().record, newPair().sheet, ops);
+            return 0;
+        });
+        if (fileBytes(folder + "/trip.bmp") == newPair().sheet &&
+            fileBytes(folder + "/trip.tp") == oldPair().record)
+            return true;
+    }
+    return false;
 }
 
 } // namespace vuk::test
