@@ -7,59 +7,16 @@
 #include "files/ui/dialogcontroller.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/files/ui/dialogsandbox.h"
+#include "tests/widgets/boxanswerer.h"
 #include "window/mainfrm.h"
 #include "window/thumbbox.h"
 
 // Qt
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 namespace vuk::test {
-
-// What a message box showed before the test answered it.
-struct SeenBox
-{
-    QString title;
-    QString text;
-    QString informativeText;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    Qt::TextFormat textFormat = Qt::AutoText;
-};
-
-// Answers every message box that comes up with `button` (its default button where it has
-// none such), noting what it showed.
-class BoxAnswerer : public QObject
-{
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton button) : m_button(button)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.append({box->windowTitle(), box->text(), box->informativeText(),
-                         box->standardButtons(),
-                         box->defaultButton() ? box->standardButton(box->defaultButton())
-                                              : QMessageBox::NoButton,
-                         box->icon(), box->textFormat()});
-            QAbstractButton *answer = box->button(m_button);
-            (answer ? answer : static_cast<QAbstractButton *>(box->defaultButton()))->click();
-        });
-        m_timer.start(10);
-    }
-
-    QList<SeenBox> seen;
-
-private:
-    QMessageBox::StandardButton m_button;
-    QTimer m_timer;
-};
 
 // The program as its entry wires it, started in a folder of its own, driven through its
 // menus and its dialog as a user drives it.

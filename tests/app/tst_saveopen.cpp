@@ -24,16 +24,6 @@
 using namespace vuk;
 using namespace vuk::test;
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class TestSaveOpen : public QObject
 {
     Q_OBJECT
@@ -187,8 +177,8 @@ void TestSaveOpen::savingTwiceUnderTwoNames()
     QVERIFY(p.save(albums(), QStringLiteral("two")));
     QCOMPARE(QDir(albums()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"one.bmp", "one.tp", "two.bmp", "two.tp"}));
-    QCOMPARE(readAll(album("two.tp")), readAll(album("one.tp")));
-    QCOMPARE(readAll(album("two.bmp")), readAll(album("one.bmp")));
+    QCOMPARE(fileBytes(album("two.tp")), fileBytes(album("one.tp")));
+    QCOMPARE(fileBytes(album("two.bmp")), fileBytes(album("one.bmp")));
     AlbumRec read;
     QCOMPARE(test::readRecord(album("two.tp"), read), QString());
     QCOMPARE(read.ImgCount, 4);
@@ -211,8 +201,8 @@ void TestSaveOpen::saveAfterOpenWritesTheRecordRead()
     QVERIFY(p.open(albums(), QStringLiteral("old.tp")));
     QCOMPARE(p.sengen().ImgIdx, 42);
     QVERIFY(p.save(albums(), QStringLiteral("copy")));
-    QCOMPARE(readAll(album("copy.tp")), record);
-    QCOMPARE(readAll(album("copy.bmp")), readAll(album("old.bmp")));
+    QCOMPARE(fileBytes(album("copy.tp")), record);
+    QCOMPARE(fileBytes(album("copy.bmp")), fileBytes(album("old.bmp")));
 }
 
 // At start and after New: a blank sheet and the count 0, opened as an album without cells.
@@ -228,7 +218,7 @@ void TestSaveOpen::emptyAlbum()
         AlbumRec read = fullAlbum(5);
         QCOMPARE(test::readRecord(album(name + QStringLiteral(".tp")), read), QString());
         QCOMPARE(read.ImgCount, 0);
-        const SheetDecode sheet = decodeSheetBmp(readAll(album(name + QStringLiteral(".bmp"))));
+        const SheetDecode sheet = decodeSheetBmp(fileBytes(album(name + QStringLiteral(".bmp"))));
         QVERIFY(sheet.ok());
         QImage blank(ThumbnailSheet::Width, ThumbnailSheet::Height, QImage::Format_RGB32);
         blank.fill(ThumbnailSheet::background());
@@ -252,7 +242,7 @@ void TestSaveOpen::longerOldRecordIsReplacedWhole()
     QCOMPARE(answerer.seen.size(), 0); // an album pair is replaced without a question
     AlbumRec written = p.sengen().Album;
     written.ImgCount = 2;
-    QCOMPARE(readAll(album("trip.tp")), encodeAlbum(written).bytes);
+    QCOMPARE(fileBytes(album("trip.tp")), encodeAlbum(written).bytes);
 }
 
 void TestSaveOpen::failedOpenLeavesTheScreenAsItWas_data()
@@ -388,7 +378,7 @@ void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst()
     QFETCH(QByteArray, picture);
     QCOMPARE(writeNumberedImages(photos(), QStringLiteral("img%1.bmp"), 2, {40, 30}).size(), 2);
     QVERIFY(writeBytes(album("trip.bmp"), picture));
-    const QByteArray photo = readAll(album("trip.bmp"));
+    const QByteArray photo = fileBytes(album("trip.bmp"));
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));
     {
@@ -400,14 +390,14 @@ void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst()
                                           "せん。置き換えますか？"));
         QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box.defaultButton, QMessageBox::No);
-        QCOMPARE(readAll(album("trip.bmp")), photo);
+        QCOMPARE(fileBytes(album("trip.bmp")), photo);
         QVERIFY(!QFileInfo::exists(album("trip.tp")));
         QVERIFY(p.program.dialogs().dialog()->isVisible());
     }
     BoxAnswerer answerer(QMessageBox::Yes);
     QTest::mouseClick(p.program.dialogs().dialog()->com_OK(), Qt::LeftButton);
     QCOMPARE(answerer.seen.size(), 1);
-    QVERIFY(decodeSheetBmp(readAll(album("trip.bmp"))).ok());
+    QVERIFY(decodeSheetBmp(fileBytes(album("trip.bmp"))).ok());
     QVERIFY(QFileInfo::exists(album("trip.tp")));
 }
 
@@ -429,11 +419,11 @@ void TestSaveOpen::pageStep()
     QCOMPARE(
         QDir(albums()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
         (QStringList{"first.bmp", "first.tp", "img0.img", "img02.img", "second.bmp", "second.tp"}));
-    QCOMPARE(readAll(album("img0.img")), QByteArray("page vuko0.vuk"));
-    QCOMPARE(readAll(album("img02.img")), QByteArray("page vuko2.vuk"));
+    QCOMPARE(fileBytes(album("img0.img")), QByteArray("page vuko0.vuk"));
+    QCOMPARE(fileBytes(album("img02.img")), QByteArray("page vuko2.vuk"));
     QCOMPARE(QDir(start()).entryList({QStringLiteral("vuko*")}, QDir::Files),
              QStringList{QStringLiteral("vuko5.vuk")});
-    QCOMPARE(readAll(album("second.tp")), readAll(album("first.tp")));
+    QCOMPARE(fileBytes(album("second.tp")), fileBytes(album("first.tp")));
 }
 
 // Another process holds the record's lock: the save and the open both meet "ｴﾗｰNo55", and
@@ -444,7 +434,7 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));
     QVERIFY(p.save(albums(), QStringLiteral("trip")));
-    const QByteArray record = readAll(album("trip.tp"));
+    const QByteArray record = fileBytes(album("trip.tp"));
 
     int ready[2];
     int release[2];
@@ -480,7 +470,7 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     QCOMPARE(answerer.seen.size(), 2);
     for (const SeenBox &box : answerer.seen)
         QCOMPARE(box.text, QStringLiteral("ｴﾗｰNo55"));
-    QCOMPARE(readAll(album("trip.tp")), record);
+    QCOMPARE(fileBytes(album("trip.tp")), record);
     QVERIFY(screenOf(p) == before);
     QCOMPARE(QDir(albums()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"trip.bmp", "trip.tp"}));

@@ -1,5 +1,4 @@
 // Local
-#include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
 
@@ -8,9 +7,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-// System
-#include <sys/wait.h>
 
 #include <memory>
 
@@ -186,21 +182,7 @@ void TestVukalbumCheck::readersFinishAnInterruptedSave()
 {
     QFETCH(QString, command);
     const QByteArray folder = QFile::encodeName(albums());
-    bool between = false;
-    for (int at = 1; at < 100 && !between; ++at) {
-        QVERIFY(test::writePair(folder, test::oldPair()));
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            test::FaultyOps ops(at, 0);
-            test::writeAlbumPair(test::targetIn(folder), test::newPair().record, test::newPair().sheet,
-                           ops);
-            ::_exit(0);
-        }
-        ::waitpid(pid, nullptr, 0);
-        between = test::fileBytes(folder + "/trip.bmp") == test::newPair().sheet &&
-                  test::fileBytes(folder + "/trip.tp") == test::oldPair().record;
-    }
-    QVERIFY(between);
+    QVERIFY(test::stopSaveBetweenTheRenames(folder));
 
     const Run run = vukalbum({command, albums() + QStringLiteral("/trip.tp")});
     QVERIFY2(run.err.startsWith(QStringLiteral("vukalbum %1: 途中で止まっていた保存を最後まで済ませ"

@@ -74,13 +74,6 @@ void compareDump(const QByteArray &json, const AlbumRec &album)
     }
 }
 
-// Bytes of one count-and-text field of a record.
-QByteArray field(const QByteArray &bytes)
-{
-    const char count[2] = {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
-    return QByteArray(count, 2) + bytes;
-}
-
 } // namespace
 
 class TestVukalbumDump : public QObject
@@ -177,15 +170,16 @@ void TestVukalbumDump::printsRecordStringsAsWritten()
     QByteArray paths100;
     for (int i = 0; i < 100; ++i) {
         if (i >= names.size()) {
-            names100 += field({});
-            paths100 += field({});
+            names100 += test::recordField({});
+            paths100 += test::recordField({});
             continue;
         }
         const auto &[bytes, name] = names[i];
         const bool marked = bytes.startsWith(mark);
-        names100 += field(bytes);
+        names100 += test::recordField(bytes);
         // The folder of a path is in the same encoding as its name: ﾃｱ or ñ.
-        paths100 += field(marked ? mark + "/\xc3\xb1/" + bytes.mid(3) : "D:\\\xc3\xb1\\" + bytes);
+        paths100 += test::recordField(marked ? mark + "/\xc3\xb1/" + bytes.mid(3)
+                                             : "D:\\\xc3\xb1\\" + bytes);
         album.FileName[i] = name;
         album.FilePath[i] = (marked ? QStringLiteral("/ñ/") : QStringLiteral("D:\\ﾃｱ\\")) + name;
     }

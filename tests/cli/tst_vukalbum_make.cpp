@@ -4,6 +4,7 @@
 #include "imaging/thumbnailsheet.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/rawnames.h"
 #include "tests/support/shellfixtures.h"
 
 // Qt
@@ -15,8 +16,6 @@
 #include <QTest>
 
 // System
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,33 +31,6 @@ struct Run
     int exitCode = -1;
     QString errors;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The names a folder holds, by their bytes, sorted.
-QList<QByteArray> rawNames(const QByteArray &folder)
-{
-    QList<QByteArray> names;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *entry = ::readdir(dir))
-            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-                names.append(entry->d_name);
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Creates an empty file by the raw bytes of its path.
-bool touchRaw(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    return fd >= 0 && ::close(fd) == 0;
-}
 
 } // namespace
 
@@ -173,7 +145,8 @@ void TestVukalbumMake::writesRecordAndSheet()
     }
     QCOMPARE(album.FileName[7], QString());
 
-    const SheetDecode sheet = decodeSheetBmp(readAll(albums() + QStringLiteral("/trip.bmp")));
+    const SheetDecode sheet =
+        decodeSheetBmp(test::fileBytes(albums() + QStringLiteral("/trip.bmp")));
     QVERIFY2(sheet.ok(), qPrintable(sheet.error));
     for (int i = 0; i < 7; ++i) {
         const QPoint slot = ThumbnailSheet::slotOrigin(i);
@@ -273,7 +246,7 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
     Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errors.contains(QStringLiteral("a.bmp")), qPrintable(run.errors));
-    QCOMPARE(readAll(tp), QByteArray(5000, 'x'));
+    QCOMPARE(test::fileBytes(tp), QByteArray(5000, 'x'));
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
 
     QVERIFY(QDir(albums()).rmdir(QStringLiteral("a.bmp")));
@@ -300,7 +273,7 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
                  qPrintable(run.errors));
-        QCOMPARE(readAll(tp), QByteArray("old"));
+        QCOMPARE(test::fileBytes(tp), QByteArray("old"));
     }
 
     // Root writes into any folder: the program runs as nobody then, or the test would test
@@ -329,7 +302,7 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("アルバムのフォルダ「%1」に書き込めません。権限がありません。\n")
                  .arg(albums()));
-    QCOMPARE(readAll(tp), QByteArray("old"));
+    QCOMPARE(test::fileBytes(tp), QByteArray("old"));
     QCOMPARE(albumFolderEntries(), QStringList{QStringLiteral("a.tp")});
 }
 
@@ -339,8 +312,8 @@ void TestVukalbumMake::workerCountDoesNotChangeTheAlbum()
              40);
     QCOMPARE(make({"--jobs", "1", images(), albums() + QStringLiteral("/one")}).exitCode, 0);
     QCOMPARE(make({images(), albums() + QStringLiteral("/all")}).exitCode, 0);
-    QCOMPARE(readAll(albums() + "/one.tp"), readAll(albums() + "/all.tp"));
-    QCOMPARE(readAll(albums() + "/one.bmp"), readAll(albums() + "/all.bmp"));
+    QCOMPARE(test::fileBytes(albums() + "/one.tp"), test::fileBytes(albums() + "/all.tp"));
+    QCOMPARE(test::fileBytes(albums() + "/one.bmp"), test::fileBytes(albums() + "/all.bmp"));
 }
 
 void TestVukalbumMake::recordsTheFoldersRealPath_data()
@@ -415,7 +388,7 @@ void TestVukalbumMake::takesArgumentsAsBytes()
         make.arg(QStringLiteral("images"), test::shellBytes(QByteArray("out\xfe/al\xff") + "bum")));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(
-        rawNames(sandbox() + "/out\xfe"),
+        test::folderNames(sandbox() + "/out\xfe"),
         (QList<QByteArray>{QByteArray("al\xff") + "bum.bmp", QByteArray("al\xff") + "bum.tp"}));
     AlbumRec album;
     QCOMPARE(test::readRecord(sandbox() + "/out\xfe/al\xff" + "bum.tp", album), QString());
@@ -461,8 +434,9 @@ const QList<std::pair<QByteArray, QString>> &unsafeNames()
 
 void TestVukalbumMake::showsNamesSafely()
 {
+    test::RawNames files;
     for (const auto &[bytes, shown] : unsafeNames())
-        QVERIFY(touchRaw(QFile::encodeName(images()) + '/' + bytes));
+        QVERIFY(files.file(QFile::encodeName(images()) + '/' + bytes));
 
     const Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);

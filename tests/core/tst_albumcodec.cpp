@@ -9,17 +9,10 @@ using namespace vuk;
 
 namespace {
 
-// Bytes of one count-and-text field.
-QByteArray field(const QByteArray &bytes)
-{
-    const char count[2] = {char(bytes.size() & 0xFF), char(bytes.size() >> 8)};
-    return QByteArray(count, 2) + bytes;
-}
-
 // An empty record but for its first name, which holds `bytes`.
 QByteArray recordNamed(const QByteArray &bytes)
 {
-    return field(bytes) + QByteArray(99 * 2 + 400 + 100 * 2 + 2, '\0');
+    return test::recordField(bytes) + QByteArray(99 * 2 + 400 + 100 * 2 + 2, '\0');
 }
 
 // The mark before a string held in UTF-8.
@@ -88,23 +81,23 @@ void TestAlbumCodec::storesText_data()
         << QStringLiteral("ｱﾙﾊﾞﾑ") << QByteArray::fromHex("0500b1d9caded1");
     // Half-width katakana whose code page 932 bytes are also valid UTF-8 ("ñ.bmp", "ý.jpg",
     // "Ұَʐ^.bmp", "Ⱥ.jpg", "ʲ.bmp"): written unmarked, as older albums hold them.
-    QTest::newRow("ﾃｱ") << QStringLiteral("ﾃｱ.bmp") << field("\xc3\xb1.bmp");
-    QTest::newRow("ﾃｽ") << QStringLiteral("ﾃｽ.jpg") << field("\xc3\xbd.jpg");
+    QTest::newRow("ﾃｱ") << QStringLiteral("ﾃｱ.bmp") << test::recordField("\xc3\xb1.bmp");
+    QTest::newRow("ﾃｽ") << QStringLiteral("ﾃｽ.jpg") << test::recordField("\xc3\xbd.jpg");
     QTest::newRow("ﾒｰﾙ写真") << QStringLiteral("ﾒｰﾙ写真.bmp")
-                             << field("\xd2\xb0\xd9\x8e\xca\x90\x5e.bmp");
-    QTest::newRow("ﾈｺ") << QStringLiteral("ﾈｺ.jpg") << field("\xc8\xba.jpg");
+                             << test::recordField("\xd2\xb0\xd9\x8e\xca\x90\x5e.bmp");
+    QTest::newRow("ﾈｺ") << QStringLiteral("ﾈｺ.jpg") << test::recordField("\xc8\xba.jpg");
     QTest::newRow("ﾊｲ in a path") << QStringLiteral("D:\\ﾈｺ\\ﾊｲ.bmp")
-                                  << field("D:\\\xc8\xba\\\xca\xb2.bmp");
+                                  << test::recordField("D:\\\xc8\xba\\\xca\xb2.bmp");
     QTest::newRow("e acute in marked UTF-8")
-        << QStringLiteral("café.jpg") << field(Mark + "caf\xc3\xa9.jpg");
+        << QStringLiteral("café.jpg") << test::recordField(Mark + "caf\xc3\xa9.jpg");
     QTest::newRow("emoji in marked UTF-8")
-        << QStringLiteral("\U0001F600.jpg") << field(Mark + "\xf0\x9f\x98\x80.jpg");
+        << QStringLiteral("\U0001F600.jpg") << test::recordField(Mark + "\xf0\x9f\x98\x80.jpg");
     QTest::newRow("Hangul in marked UTF-8")
-        << QStringLiteral("사진.jpg") << field(Mark + "\xec\x82\xac\xec\xa7\x84.jpg");
+        << QStringLiteral("사진.jpg") << test::recordField(Mark + "\xec\x82\xac\xec\xa7\x84.jpg");
     QTest::newRow("wave dash, not the fullwidth tilde")
-        << QStringLiteral("\u301C") << field(Mark + "\xe3\x80\x9c");
+        << QStringLiteral("\u301C") << test::recordField(Mark + "\xe3\x80\x9c");
     QTest::newRow("a name that begins with U+FEFF keeps it")
-        << QStringLiteral("\uFEFFa.jpg") << field(Mark + Mark + "a.jpg");
+        << QStringLiteral("\uFEFFa.jpg") << test::recordField(Mark + Mark + "a.jpg");
 }
 
 void TestAlbumCodec::storesText()

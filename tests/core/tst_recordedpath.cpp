@@ -1,15 +1,12 @@
 #include "core/recordedpath.h"
 
+// Local
+#include "tests/support/rawnames.h"
+
 // Qt
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
-// System
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace vuk;
 
@@ -38,13 +35,12 @@ private slots:
     void besideTheRecordFile();
 
 private:
-    bool touch(const QByteArray &path);
-    bool makeFolder(const QByteArray &path);
-
     std::unique_ptr<QTemporaryDir> m_dir;
-    QList<QByteArray> m_made; // by their bytes: QDir cannot remove names that are not UTF-8
-    QByteArray m_root;        // the sandbox's bytes
-    QString m_text;           // and its text
+    // The files and folders made, by their bytes; gone in cleanup(), as the sandbox cannot
+    // remove names that are not UTF-8.
+    std::unique_ptr<test::RawNames> m_names;
+    QByteArray m_root; // the sandbox's bytes
+    QString m_text;    // and its text
 };
 
 void TestRecordedPath::init()
@@ -53,26 +49,12 @@ void TestRecordedPath::init()
     QVERIFY(m_dir->isValid());
     m_text = m_dir->path();
     m_root = m_text.toUtf8();
+    m_names = std::make_unique<test::RawNames>();
 }
 
 void TestRecordedPath::cleanup()
 {
-    for (auto it = m_made.crbegin(); it != m_made.crend(); ++it)
-        ::remove(it->constData());
-    m_made.clear();
-}
-
-bool TestRecordedPath::touch(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    m_made.append(path);
-    return fd >= 0 && ::close(fd) == 0;
-}
-
-bool TestRecordedPath::makeFolder(const QByteArray &path)
-{
-    m_made.append(path);
-    return ::mkdir(path.constData(), 0755) == 0;
+    m_names.reset();
 }
 
 // A folder named in code page 932 under UTF-8 folders, holding a UTF-8 file and a code page
@@ -80,11 +62,11 @@ bool TestRecordedPath::makeFolder(const QByteArray &path)
 void TestRecordedPath::componentsTakeTheFormThatNamesAnEntry()
 {
     const QByteArray folder = m_root + '/' + ACp932;
-    QVERIFY(makeFolder(folder));
-    QVERIFY(touch(folder + "/" + AUtf8 + ".jpg"));
-    QVERIFY(touch(folder + "/" + ACp932 + ".bmp"));
-    QVERIFY(touch(m_root + "/both" + AUtf8));
-    QVERIFY(touch(m_root + "/both" + ACp932));
+    QVERIFY(m_names->folder(folder));
+    QVERIFY(m_names->file(folder + "/" + AUtf8 + ".jpg"));
+    QVERIFY(m_names->file(folder + "/" + ACp932 + ".bmp"));
+    QVERIFY(m_names->file(m_root + "/both" + AUtf8));
+    QVERIFY(m_names->file(m_root + "/both" + ACp932));
 
     const QString a = QStringLiteral("あ");
     QCOMPARE(recordedPathBytes(m_text + "/" + a + "/" + a + ".jpg"), folder + "/" + AUtf8 + ".jpg");
@@ -114,9 +96,9 @@ void TestRecordedPath::pathsThatNameNoEntry()
     QFETCH(QString, relative);
     // Files of those names where a lookup might wrongly land: the current folder, and "a"
     // beside the NUL.
-    QVERIFY(touch(m_root + "/a"));
-    QVERIFY(touch(m_root + "/a.bmp"));
-    QVERIFY(touch(m_root + "/C:\\p\\a.bmp"));
+    QVERIFY(m_names->file(m_root + "/a"));
+    QVERIFY(m_names->file(m_root + "/a.bmp"));
+    QVERIFY(m_names->file(m_root + "/C:\\p\\a.bmp"));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_text));
     const QString path =
@@ -186,11 +168,11 @@ void TestRecordedPath::besideTheRecordFile()
     QFETCH(QString, recorded);
     QFETCH(QString, recordFile);
     QFETCH(QByteArray, found);
-    QVERIFY(makeFolder(m_root + "/photos"));
-    QVERIFY(touch(m_root + "/photos/a.bmp"));
-    QVERIFY(touch(m_root + "/a.bmp"));
-    QVERIFY(touch(m_root + "/" + ACp932 + ".bmp"));
-    QVERIFY(touch(m_root + "/album.tp"));
+    QVERIFY(m_names->folder(m_root + "/photos"));
+    QVERIFY(m_names->file(m_root + "/photos/a.bmp"));
+    QVERIFY(m_names->file(m_root + "/a.bmp"));
+    QVERIFY(m_names->file(m_root + "/" + ACp932 + ".bmp"));
+    QVERIFY(m_names->file(m_root + "/album.tp"));
 
     recorded.replace(QLatin1Char('@'), m_text);
     recordFile.replace(QLatin1Char('@'), m_text);

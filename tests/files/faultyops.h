@@ -24,7 +24,6 @@ public:
     {
     }
 
-    int calls() const { return m_calls; }
     bool struck() const { return m_struck; }
 
     int openAt(int dir, const char *name, int flags, mode_t mode) override

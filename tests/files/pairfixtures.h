@@ -8,6 +8,8 @@
 #include "files/fileops.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/files/faultyops.h"
+#include "tests/support/childprocess.h"
 
 // Qt
 #include <QByteArray>
@@ -19,7 +21,6 @@
 // System
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,11 @@ inline QByteArray fileBytes(const QByteArray &path)
         out.append(buffer, n);
     ::close(fd);
     return out;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    return fileBytes(QFile::encodeName(path));
 }
 
 inline bool putFile(const QByteArray &path, const QByteArray &bytes)
@@ -205,13 +211,6 @@ inline QString whichRead(const AlbumRead &read)
     return QStringLiteral("mixed");
 }
 
-// In a forked child of root: gives up root for nobody, as a user without rights would run.
-inline bool becomeNobody()
-{
-    const uid_t nobody = 65534;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
-}
-
 // Runs `work` where `folder` may not be written: as root (CI and these machines), which
 // writes into any folder, in a child that has dropped its privileges to nobody, the folder
 // left readable; as another user in this process, the folder made read-only meanwhile.
@@ -243,17 +242,6 @@ inline void sleepMicroseconds(long us)
     ::nanosleep(&pause, nullptr);
 }
 
-// The exit status of a child that ran `work`, or -signal when a signal ended it.
-template <typename Work> int inChild(Work work)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(work());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 // A sandbox for hundreds of saves. A kill or a failing call acts on the process, not on the
 // disk: a tmpfs, where syncs cost nothing, keeps such tests short and lets random kills land
 // in every part of a save. The usual temporary folder where there is none.
@@ -273,6 +261,29 @@ inline bool resetPair(const QByteArray &folder, bool oldAlbum, const QByteArray 
     for (const char *ending : {".tp", ".bmp"})
         ::unlink((folder + '/' + name + ending).constData());
     return !oldAlbum || writePair(folder, oldPair(), name);
+}
+
+// Saves the new pair over the old one as the album "trip" of `folder` and ends the writer
+// after its first rename, trying each of its operations in turn in a child: the new sheet
+// stands beside the old record, the intent file beside them. Whatever else the folder held
+// is removed before each try. False where no try stopped there.
+inline bool stopSaveBetweenTheRenames(const QByteArray &folder)
+{
+    for (int at = 1; at < 100; ++at) {
+        for (const QByteArray &name : folderNames(folder))
+            ::unlink((folder + '/' + name).constData());
+        if (!writePair(folder, oldPair()))
+            return false;
+        inChild([&] {
+            FaultyOps ops(at, 0);
+            writeAlbumPair(targetIn(folder), newPair().record, newPair().sheet, ops);
+            return 0;
+        });
+        if (fileBytes(folder + "/trip.bmp") == newPair().sheet &&
+            fileBytes(folder + "/trip.tp") == oldPair().record)
+            return true;
+    }
+    return false;
 }
 
 } // namespace vuk::test

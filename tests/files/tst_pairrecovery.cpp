@@ -4,7 +4,6 @@
 #include "files/albumtemp.h"
 #include "files/commitjournal.h"
 #include "files/pairrecovery.h"
-#include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
 
 // Qt
@@ -16,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <memory>
 
@@ -77,7 +75,6 @@ private slots:
 private:
     QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
     QByteArray path(const QByteArray &name) const { return folder() + '/' + name; }
-    bool stopBetweenTheRenames();
     bool turnIntentIntoUndo();
     Recovery recover();
 
@@ -103,29 +100,6 @@ Recovery TestPairRecovery::recover()
         return {};
     FileOps ops;
     return recoverAlbum(album, "trip", QStringLiteral("trip"), ops);
-}
-
-// Saves the new album over the old one and ends the writer after its first rename: the new
-// sheet stands beside the old record, the intent file beside them.
-bool TestPairRecovery::stopBetweenTheRenames()
-{
-    for (int at = 1; at < 100; ++at) {
-        for (const QByteArray &name : folderNames(folder()))
-            ::unlink(path(name).constData());
-        if (!writePair(folder(), oldPair()))
-            return false;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            FaultyOps ops(at, 0);
-            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
-            ::_exit(0);
-        }
-        ::waitpid(pid, nullptr, 0);
-        if (fileBytes(path("trip.bmp")) == newPair().sheet &&
-            fileBytes(path("trip.tp")) == oldPair().record)
-            return true;
-    }
-    return false;
 }
 
 // As the writer turns its intent into an undo file when the second rename fails.
@@ -199,7 +173,7 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone()
 
 void TestPairRecovery::saysWhatItDid()
 {
-    QVERIFY(stopBetweenTheRenames());
+    QVERIFY(stopSaveBetweenTheRenames(folder()));
     // Names of their own: a forked writer draws the same random names as this process.
     QVERIFY(putFile(path(albumTempPrefix("trip") + "feedf00d.tmp"), "left by a kill"));
     QVERIFY(putFile(path(albumTempPrefix("trip") + "feedf00d.intent"), "cut sh"));
@@ -228,7 +202,7 @@ void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt()
 {
     QFETCH(bool, rollingBack);
     QFETCH(QString, album);
-    QVERIFY(stopBetweenTheRenames());
+    QVERIFY(stopSaveBetweenTheRenames(folder()));
     if (rollingBack)
         QVERIFY(turnIntentIntoUndo());
     const QList<QByteArray> before = folderNames(folder());
@@ -270,7 +244,7 @@ void TestPairRecovery::journalGoesOnlyOnceTheFolderIsSynced()
 {
     QFETCH(bool, rollingBack);
     QFETCH(QStringList, done);
-    QVERIFY(stopBetweenTheRenames());
+    QVERIFY(stopSaveBetweenTheRenames(folder()));
     if (rollingBack)
         QVERIFY(turnIntentIntoUndo());
     AlbumFolder album;

@@ -1,9 +1,11 @@
 #include "import/folderlisting.h"
 
 // Local
+#include "tests/support/childprocess.h"
 #include "tests/support/rawnames.h"
 
 // Qt
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +41,45 @@ QStringList names(const FolderListing &listing)
     for (const FolderEntry &entry : listing.entries)
         result.append(entry.name);
     return result;
+}
+
+// `folder` listed by nobody, in a child that has given up root for it. The child sends the
+// listing back through a pipe, which holds it until the child has ended: a listing of a few
+// entries, well within the pipe's buffer. The child's exit status: 0 once it has sent the
+// listing, 125 where it could not give up root, -signal where a signal ended it.
+int listAsNobody(const QByteArray &folder, const QString &folderText, FolderListing &listing)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    const int status = test::inChild([&] {
+        ::close(ends[0]);
+        if (!test::becomeNobody())
+            return 125;
+        const FolderListing seen = listFolder(folder, folderText, QStringLiteral("*"));
+        QByteArray sent;
+        QDataStream out(&sent, QIODevice::WriteOnly);
+        out << seen.error;
+        for (const FolderEntry &entry : seen.entries)
+            out << entry.name << entry.nativeName;
+        return ::write(ends[1], sent.constData(), size_t(sent.size())) == sent.size() ? 0 : 1;
+    });
+    ::close(ends[1]);
+    QFile pipe;
+    if (!pipe.open(ends[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(ends[0]);
+        return -1;
+    }
+    QDataStream in(pipe.readAll());
+    if (status != 0)
+        return status;
+    in >> listing.error;
+    while (!in.atEnd()) {
+        FolderEntry entry;
+        in >> entry.name >> entry.nativeName;
+        listing.entries.append(entry);
+    }
+    return 0;
 }
 
 } // namespace
@@ -234,16 +275,28 @@ void TestFolderListing::unreadableFolder()
     QVERIFY(listing.entries.isEmpty());
 }
 
+// Root reads every folder whatever its permissions: as root, nobody lists the folder, the
+// way to it left open, so that only the folder's own mode keeps it out.
 void TestFolderListing::unreadableByPermission()
 {
     const QString folder = path(QStringLiteral("dir.jpg"));
     QVERIFY(touch(folder + QStringLiteral("/inside.jpg")));
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
-    const FolderListing listing =
-        listFolder(QFile::encodeName(folder), folder, QStringLiteral("*"));
+    FolderListing listing;
+    int child = 0;
+    if (::geteuid() == 0) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        child = listAsNobody(QFile::encodeName(folder), folder, listing);
+    } else {
+        listing = listFolder(QFile::encodeName(folder), folder, QStringLiteral("*"));
+    }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    if (listing.ok())
-        QSKIP("this user reads folders whatever their permissions (root)");
+    if (child == 125)
+        QSKIP("running as root, but could not give up root for nobody");
+    QCOMPARE(child, 0);
+    if (::geteuid() == 0)
+        qInfo("listed as nobody");
+    QVERIFY2(!listing.ok(), "a folder of mode 000 was read");
     QVERIFY(listing.error.contains(QStringLiteral("dir.jpg")));
     QVERIFY(listing.entries.isEmpty());
 }

@@ -24,6 +24,12 @@ QByteArray oneImageRecord()
     return record;
 }
 
+QByteArray recordField(const QByteArray &text)
+{
+    const char count[2] = {char(text.size() & 0xFF), char(text.size() >> 8)};
+    return QByteArray(count, 2) + text;
+}
+
 AlbumRec fullAlbum(int16_t count)
 {
     const QString names[] = {QStringLiteral("img%1.jpg"), QStringLiteral("写真%1.bmp"),

@@ -17,6 +17,10 @@ QByteArray oneImageRecord();
 // non-CP932 text among them, and the given count.
 AlbumRec fullAlbum(int16_t count);
 
+// The bytes of one count-and-text field of a record: the text's length in two bytes, low
+// byte first, then the text.
+QByteArray recordField(const QByteArray &text);
+
 // A full album of 42 images whose last name is "untouched": a read that fails must leave a
 // record exactly as it was.
 AlbumRec sentinelAlbum();

@@ -1,6 +1,7 @@
 // What a screen reader is told about the main window, read through Qt's accessibility
 // interfaces as the AT-SPI bridge reads them.
 
+#include "accessibility.h"
 #include "cellpart.h"
 
 #include "core/sengen.h"
@@ -19,28 +20,12 @@
 #include <memory>
 
 using namespace vuk;
+using vuk::test::accessible;
 using vuk::test::cellPart;
+using vuk::test::nameOf;
+using vuk::test::tree;
 
 namespace {
-
-QAccessibleInterface *accessible(const QObject *object)
-{
-    return QAccessible::queryAccessibleInterface(const_cast<QObject *>(object));
-}
-
-QString nameOf(const QObject *object)
-{
-    return accessible(object)->text(QAccessible::Name);
-}
-
-// Every interface under `root`, root included.
-QList<QAccessibleInterface *> tree(QAccessibleInterface *root)
-{
-    QList<QAccessibleInterface *> all{root};
-    for (int i = 0; i < root->childCount(); ++i)
-        all += tree(root->child(i));
-    return all;
-}
 
 const char *const CellArrays[] = {"Pic", "img", "Lab_Nam", "Lab_Siz"};
 

@@ -1,3 +1,5 @@
+#include "cellpart.h"
+
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
 #include "window/artwork.h"
@@ -33,14 +35,11 @@ public:
 };
 
 // Cell n's frame, thumbnail box and captions, found as the arrays name them.
-QList<QWidget *> cellControls(MainFrm &frm, int n)
+QList<QWidget *> cellControls(const MainFrm &frm, int n)
 {
     QList<QWidget *> controls;
-    for (const char *array : {"Pic", "img", "Lab_Nam", "Lab_Siz"}) {
-        for (QWidget *w : frm.findChildren<QWidget *>(QLatin1String(array)))
-            if (w->property("index").toInt() == n)
-                controls.append(w);
-    }
+    for (const char *array : {"Pic", "img", "Lab_Nam", "Lab_Siz"})
+        controls += test::cellParts(frm, array, n);
     return controls;
 }
 

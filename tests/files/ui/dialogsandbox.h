@@ -10,13 +10,10 @@
 #include "window/mainfrm.h"
 
 // Qt
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -144,41 +141,3 @@ inline QStringList folderEntries(const vuk::DirList *dir1)
         paths.append(dir1->entryPath(row));
     return paths;
 }
-
-// Answers the next message box with OK and keeps its title, text, text format and icon.
-class MessageWatch
-{
-public:
-    MessageWatch()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (box && box->isVisible()) {
-                    m_title = box->windowTitle();
-                    m_text = box->text();
-                    m_textFormat = box->textFormat();
-                    m_icon = box->icon();
-                    ++m_count;
-                    box->accept();
-                }
-            }
-        });
-        m_timer.start();
-    }
-
-    int count() const { return m_count; }
-    QString title() const { return m_title; }
-    QString text() const { return m_text; }
-    Qt::TextFormat textFormat() const { return m_textFormat; }
-    QMessageBox::Icon icon() const { return m_icon; }
-
-private:
-    QTimer m_timer;
-    int m_count = 0;
-    QString m_title;
-    QString m_text;
-    Qt::TextFormat m_textFormat = Qt::AutoText;
-    QMessageBox::Icon m_icon = QMessageBox::NoIcon;
-};

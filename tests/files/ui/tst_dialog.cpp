@@ -4,6 +4,7 @@
 #include "files/dialogplacement.h"
 #include "files/ui/drivelist.h"
 #include "tests/support/rawnames.h"
+#include "tests/widgets/boxanswerer.h"
 
 // Qt
 #include <QLineEdit>
@@ -299,11 +300,11 @@ void TestDialog::unreadableFolderChangesNothing()
     const QStringList before = folderEntries(dialog->Dir1());
     QVERIFY(QDir(m_box->path("empty")).removeRecursively());
 
-    MessageWatch watch;
+    test::BoxAnswerer answerer(QMessageBox::Ok);
     QVERIFY(enterFolder(dialog, m_box->path("empty")));
-    QCOMPARE(watch.count(), 1);
-    QCOMPARE(watch.title(), QStringLiteral("ｴﾗｰ"));
-    QVERIFY(watch.text().contains(m_box->path("empty")));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("ｴﾗｰ"));
+    QVERIFY(answerer.seen.first().text.contains(m_box->path("empty")));
     QCOMPARE(dialog->Dir1()->path(), m_box->start());
     QCOMPARE(folderEntries(dialog->Dir1()), before);
     QCOMPARE(dialog->File1()->path(), m_box->start());
@@ -406,11 +407,12 @@ void TestDialog::makeDirRefusals()
     const QStringList entries = folderEntries(dialog->Dir1());
     dialog->Text1()->setText(name);
 
-    MessageWatch watch;
+    test::BoxAnswerer answerer(QMessageBox::Ok);
     QTest::mouseClick(dialog->MakeDir(), Qt::LeftButton);
-    QCOMPARE(watch.count(), 1);
-    QCOMPARE(watch.title(), QStringLiteral("ｴﾗｰ"));
-    QVERIFY2(watch.text().contains(message), qPrintable(watch.text()));
+    QCOMPARE(answerer.seen.size(), 1);
+    const test::SeenBox &box = answerer.seen.first();
+    QCOMPARE(box.title, QStringLiteral("ｴﾗｰ"));
+    QVERIFY2(box.text.contains(message), qPrintable(box.text));
     QCOMPARE(QDir(m_box->start()).entryList(QDir::AllEntries | QDir::Hidden), before);
     QCOMPARE(folderEntries(dialog->Dir1()), entries);
     QCOMPARE(dialog->Text1()->text(), name);
@@ -427,13 +429,14 @@ void TestDialog::errorsShowNamesAsTheyAre()
     QVERIFY(enterFolder(dialog, m_box->path("<b>x<")));
     dialog->Text1()->setText(QStringLiteral("b>"));
 
-    MessageWatch watch;
+    test::BoxAnswerer answerer(QMessageBox::Ok);
     QTest::mouseClick(dialog->MakeDir(), Qt::LeftButton);
-    QCOMPARE(watch.count(), 1);
-    QCOMPARE(watch.title(), QStringLiteral("ｴﾗｰ"));
-    QVERIFY2(watch.text().contains(m_box->path("<b>x</b>")), qPrintable(watch.text()));
-    QCOMPARE(watch.textFormat(), Qt::PlainText);
-    QCOMPARE(watch.icon(), QMessageBox::Warning);
+    QCOMPARE(answerer.seen.size(), 1);
+    const test::SeenBox &box = answerer.seen.first();
+    QCOMPARE(box.title, QStringLiteral("ｴﾗｰ"));
+    QVERIFY2(box.text.contains(m_box->path("<b>x</b>")), qPrintable(box.text));
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QCOMPARE(box.icon, QMessageBox::Warning);
 }
 
 // Open, then Save while the dialog is shown: the same dialog, not moved, switches to save

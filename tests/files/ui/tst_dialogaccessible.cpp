@@ -5,6 +5,7 @@
 
 // Local
 #include "files/ui/drivelist.h"
+#include "tests/window/accessibility.h"
 
 // Qt
 #include <QAccessible>
@@ -12,29 +13,9 @@
 #include <QPushButton>
 
 using namespace vuk;
-
-namespace {
-
-QAccessibleInterface *accessible(QObject *object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
-QString nameOf(QAccessibleInterface *iface)
-{
-    return iface->text(QAccessible::Name);
-}
-
-// Every interface under `root`, root included.
-QList<QAccessibleInterface *> tree(QAccessibleInterface *root)
-{
-    QList<QAccessibleInterface *> all{root};
-    for (int i = 0; i < root->childCount(); ++i)
-        all += tree(root->child(i));
-    return all;
-}
-
-} // namespace
+using vuk::test::accessible;
+using vuk::test::nameOf;
+using vuk::test::tree;
 
 class TestDialogAccessible : public QObject
 {

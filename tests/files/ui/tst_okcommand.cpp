@@ -2,6 +2,7 @@
 
 // Local
 #include "files/ui/okerror.h"
+#include "tests/widgets/boxanswerer.h"
 
 // Qt
 #include <QAction>
@@ -204,11 +205,11 @@ void TestOkCommand::failedJobRestoresEverything()
     m_box->controller().setErrorHandler({});
     dialog = m_box->command("mnuSave");
     QVERIFY(enterFolder(dialog, m_box->path("empty")));
-    MessageWatch watch;
+    test::BoxAnswerer answerer(QMessageBox::Ok);
     QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
-    QCOMPARE(watch.count(), 1);
-    QCOMPARE(watch.title(), QStringLiteral("ｴﾗｰ"));
-    QCOMPARE(watch.text(), QStringLiteral("書き込めません"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("ｴﾗｰ"));
+    QCOMPARE(answerer.seen.first().text, QStringLiteral("書き込めません"));
     QCOMPARE(m_box->mainFrm().cursor().shape(), Qt::ArrowCursor);
     QVERIFY(!m_box->dialog());
 }
