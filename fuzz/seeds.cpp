@@ -33,7 +33,7 @@ public:
                                  .arg(m_dir)
                                  .arg(++m_count, 3, 10, QLatin1Char('0'))
                                  .arg(label);
-        if (bytes.isEmpty() || !test::writeFile(path, bytes)) {
+        if (bytes.isEmpty() || !writeFile(path, bytes)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             m_failed = true;
         }

@@ -262,7 +262,7 @@ void TestPairRecovery::journalGoesOnlyOnceTheFolderIsSynced()
 // no descriptor left, in a child whose descriptors are all in use.
 void TestPairRecovery::folderNotListedWholeIsAnError()
 {
-    QVERIFY(stopBetweenTheRenames());
+    QVERIFY(stopSaveBetweenTheRenames(folder()));
     const QList<QByteArray> before = folderNames(folder());
     const QString expected = QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
                                  .arg(m_dir->path(), systemErrorReason(EMFILE));
