@@ -293,8 +293,8 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
         QVERIFY(QFile::setPermissions(albums(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
     QProcess process;
-    process.start(command.takeFirst(),
-                  command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
+    const QString program = command.takeFirst();
+    process.start(program, command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
     QVERIFY(process.waitForFinished(60000));
     QFile::setPermissions(albums(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
