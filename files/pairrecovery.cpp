@@ -246,8 +246,8 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
         const Scan left = scan(folder, albumName);
         if (left.listError != 0 && out.error.isEmpty())
             out.error = listingError(folder, left.listError);
-        for (const Journal &journal : left.ours)
-            addToView(folder, journal, out.view);
+        for (const Journal &leftJournal : left.ours)
+            addToView(folder, leftJournal, out.view);
         return out;
     }
     // A stray that cannot be removed changes nothing that is read.

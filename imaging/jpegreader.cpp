@@ -99,15 +99,15 @@ void JpegReader::setUp()
     };
     m_info.progress = &m_progress;
 
-    Source &src = m_source;
-    src.failure = &m_error.failure;
-    if (src.file)
-        src.buffer = static_cast<JOCTET *>(m_info.mem->alloc_large(
-            reinterpret_cast<j_common_ptr>(&m_info), JPOOL_PERMANENT, size_t(src.chunkBytes)));
-    src.init_source = noSourceAction;
-    src.term_source = noSourceAction;
-    src.resync_to_restart = jpeg_resync_to_restart;
-    src.fill_input_buffer = [](j_decompress_ptr info) -> boolean {
+    Source &own = m_source;
+    own.failure = &m_error.failure;
+    if (own.file)
+        own.buffer = static_cast<JOCTET *>(m_info.mem->alloc_large(
+            reinterpret_cast<j_common_ptr>(&m_info), JPOOL_PERMANENT, size_t(own.chunkBytes)));
+    own.init_source = noSourceAction;
+    own.term_source = noSourceAction;
+    own.resync_to_restart = jpeg_resync_to_restart;
+    own.fill_input_buffer = [](j_decompress_ptr info) -> boolean {
         auto *src = static_cast<Source *>(info->src);
         const qint64 keptUntil = src->passLeftOut();
         qint64 got = 0;
@@ -136,7 +136,7 @@ void JpegReader::setUp()
         return TRUE;
     };
     // Large segments (ICC profiles, maker notes) are stepped over without reading them.
-    src.skip_input_data = [](j_decompress_ptr info, long count) {
+    own.skip_input_data = [](j_decompress_ptr info, long count) {
         auto *src = static_cast<Source *>(info->src);
         if (count <= 0)
             return;
@@ -154,9 +154,9 @@ void JpegReader::setUp()
             rest -= step;
         }
     };
-    src.bytes_in_buffer = 0;
-    src.next_input_byte = nullptr;
-    m_info.src = &src;
+    own.bytes_in_buffer = 0;
+    own.next_input_byte = nullptr;
+    m_info.src = &own;
 }
 
 bool JpegReader::readHeader()
@@ -251,16 +251,16 @@ bool JpegReader::leaveOut(const QList<ByteRange> &ranges)
 {
     if (ranges.isEmpty())
         return true;
-    Source &src = m_source;
+    Source &own = m_source;
     // The buffer holds the bytes just before `offset`, from one read that no range cut.
-    const qint64 next = src.offset - qint64(src.bytes_in_buffer);
+    const qint64 next = own.offset - qint64(own.bytes_in_buffer);
     if (ranges.first().begin < next)
         return false;
-    src.leftOut = ranges;
-    src.nextLeftOut = 0;
-    if (ranges.first().begin < src.offset) {
-        src.bytes_in_buffer = size_t(ranges.first().begin - next);
-        src.offset = ranges.first().begin;
+    own.leftOut = ranges;
+    own.nextLeftOut = 0;
+    if (ranges.first().begin < own.offset) {
+        own.bytes_in_buffer = size_t(ranges.first().begin - next);
+        own.offset = ranges.first().begin;
     }
     m_info.do_block_smoothing = FALSE;
     return true;
