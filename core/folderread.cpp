@@ -2,6 +2,7 @@
 
 // Local
 #include "core/systemerror.h"
+#include "core/uniquefd.h"
 
 // System
 #include <cerrno>
@@ -39,14 +40,14 @@ FolderRead readFolder(const QByteArray &folder, const QString &folderText, Folde
                       const std::function<bool(const QByteArray &name)> &wanted)
 {
     FolderRead read;
-    DIR *dir = ::opendir(folder.constData());
+    const UniqueDir dir(::opendir(folder.constData()));
     if (!dir) {
         read.error = readError(folderText, errno);
         return read;
     }
     for (;;) {
         errno = 0;
-        const dirent *entry = ::readdir(dir);
+        const dirent *entry = ::readdir(dir.get());
         if (!entry) {
             if (errno != 0)
                 read.error = readError(folderText, errno);
@@ -55,10 +56,9 @@ FolderRead readFolder(const QByteArray &folder, const QString &folderText, Folde
         const QByteArray name(entry->d_name);
         if (name.startsWith('.') || (wanted && !wanted(name)))
             continue;
-        if (isOfKind(::dirfd(dir), entry, kind))
+        if (isOfKind(::dirfd(dir.get()), entry, kind))
             read.names.append(name);
     }
-    ::closedir(dir);
     if (!read.ok())
         read.names.clear();
     return read;
