@@ -14,8 +14,7 @@
 #include <cstdio>
 
 using namespace vuk;
-using namespace vuk::bmpfixtures;
-using namespace vuk::jpegfixtures;
+using namespace vuk::test;
 
 namespace {
 

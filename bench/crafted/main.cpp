@@ -24,7 +24,7 @@ namespace {
 
 bool write(const QString &path, const QByteArray &bytes)
 {
-    if (bmpfixtures::writeFile(path, bytes))
+    if (test::writeFile(path, bytes))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     const QByteArray kind(argv[1]);
     const QString dir = QFile::decodeName(argv[2]);
     QDir().mkpath(dir);
-    using namespace jpegfixtures;
+    using namespace test;
 
     if (kind == "arithmetic") {
         const QByteArray small = encodeScriptedJpeg(
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 256; ++i)
             palette.append(qRgb(i, i, i));
         const QByteArray blank =
-            bmpfixtures::rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2));
+            test::rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2));
         return write(dir + "/blank.bmp", blank) ? 0 : 1;
     }
     if (kind == "scans") {

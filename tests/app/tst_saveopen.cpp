@@ -365,10 +365,10 @@ void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst_data()
     QTest::addColumn<QByteArray>("picture");
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
-    QTest::newRow("a photo") << bmpfixtures::encodeBmp(red);
+    QTest::newRow("a photo") << test::encodeBmp(red);
     // Of the sheet's size, but in a form that the open does not read as a sheet.
-    QTest::newRow("an 8-bit picture of 400 x 1600") << bmpfixtures::encodeBmp(
-        bmpfixtures::pattern({400, 1600}).convertToFormat(QImage::Format_Indexed8), {8});
+    QTest::newRow("an 8-bit picture of 400 x 1600") << test::encodeBmp(
+        test::pattern({400, 1600}).convertToFormat(QImage::Format_Indexed8), {8});
 }
 
 // The dialog lists the folder's bitmaps: a name that matches a photo there would replace

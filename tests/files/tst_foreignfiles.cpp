@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace vuk;
-using namespace vuk::bmpfixtures;
+using namespace vuk::test;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 using namespace vuk;
-using namespace vuk::bmpfixtures;
+using namespace vuk::test;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 using namespace vuk;
-using namespace vuk::bmpfixtures;
+using namespace vuk::test;
 
 class TestImageLoad : public QObject
 {
@@ -89,7 +89,7 @@ void TestImageLoad::contentDecidesFormat_data()
     QTest::newRow("BMP named .jpg") << "x.jpg" << encodeBmp(image) << QSize(120, 90);
     QTest::newRow("BMP without extension") << "x" << encodeBmp(image) << QSize(120, 90);
     QTest::newRow("JPEG named .bmp")
-        << "x.bmp" << jpegfixtures::encodeJpeg(image) << QSize(120, 90);
+        << "x.bmp" << test::encodeJpeg(image) << QSize(120, 90);
     QTest::newRow("text named .bmp") << "x.bmp" << QByteArray("just some text\n") << QSize();
     QTest::newRow("PNG named .bmp") << "x.bmp" << QByteArray("\x89PNG\r\n\x1a\n....") << QSize();
 }
@@ -217,14 +217,14 @@ void TestImageLoad::display_data()
     QTest::addColumn<double>("meanDifference"); // against the full picture smoothly scaled
 
     const QImage image = pattern(QSize(1200, 800));
-    const QByteArray jpeg = jpegfixtures::encodeJpeg(image, {TJSAMP_420, 95, true});
-    jpegfixtures::ExifOptions turned;
+    const QByteArray jpeg = test::encodeJpeg(image, {TJSAMP_420, 95, true});
+    test::ExifOptions turned;
     turned.orientation = 8;
     // Decoded at 1/2 (600 × 400) for a fit of 540 × 360, then resampled: close to the
     // full decode scaled down, though not bit for bit (a point sample differs by 0.45).
     QTest::newRow("progressive JPEG") << jpeg << QSize(540, 400) << QSize(540, 360) << 0.25;
     QTest::newRow("JPEG turned by EXIF")
-        << jpegfixtures::withApp1(jpeg, jpegfixtures::exifPayload(turned)) << QSize(540, 540)
+        << test::withApp1(jpeg, test::exifPayload(turned)) << QSize(540, 540)
         << QSize(360, 540) << 0.25;
     QTest::newRow("BMP") << encodeBmp(image) << QSize(500, 500) << QSize(500, 333) << 0.0;
     QTest::newRow("smaller than the box: as it is")

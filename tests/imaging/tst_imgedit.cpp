@@ -8,7 +8,7 @@
 #include <future>
 
 using namespace vuk;
-using namespace vuk::bmpfixtures;
+using namespace vuk::test;
 
 class TestImgEdit : public QObject
 {

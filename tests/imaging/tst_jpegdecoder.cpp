@@ -17,7 +17,7 @@
 #include <vector>
 
 using namespace vuk;
-using namespace vuk::jpegfixtures;
+using namespace vuk::test;
 
 namespace {
 

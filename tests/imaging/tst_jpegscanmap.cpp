@@ -10,7 +10,7 @@
 #include <turbojpeg.h>
 
 using namespace vuk;
-using namespace vuk::jpegfixtures;
+using namespace vuk::test;
 
 using Verdict = JpegScanMap::Verdict;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace vuk::bmpfixtures {
+namespace vuk::test {
 
 namespace {
 
@@ -177,4 +177,4 @@ double meanChannelDifference(const QImage &a, const QImage &b)
     return double(total) / (3.0 * x.width() * x.height());
 }
 
-} // namespace vuk::bmpfixtures
+} // namespace vuk::test

@@ -9,7 +9,7 @@
 
 // BMP test fixtures, written byte by byte so that tests can build both sound files and
 // files broken at known places.
-namespace vuk::bmpfixtures {
+namespace vuk::test {
 
 inline constexpr int FileHeaderBytes = 14;
 inline constexpr int InfoHeaderBytes = 40;
@@ -42,4 +42,4 @@ int maxChannelDifference(const QImage &a, const QImage &b);
 // Mean absolute difference over all channels of all pixels (255 when the sizes differ).
 double meanChannelDifference(const QImage &a, const QImage &b);
 
-} // namespace vuk::bmpfixtures
+} // namespace vuk::test

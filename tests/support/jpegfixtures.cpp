@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace vuk::jpegfixtures {
+namespace vuk::test {
 
 namespace {
 
@@ -357,4 +357,4 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
     return jpeg;
 }
 
-} // namespace vuk::jpegfixtures
+} // namespace vuk::test

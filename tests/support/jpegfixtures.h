@@ -6,7 +6,7 @@
 #include <QSize>
 
 // JPEG test fixtures, made with TurboJPEG and by hand-built EXIF blocks.
-namespace vuk::jpegfixtures {
+namespace vuk::test {
 
 // The four quadrants of the pattern, as stored: left to right, top to bottom.
 inline constexpr QRgb TopLeft = 0xFFFF0000;     // red
@@ -95,4 +95,4 @@ QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload);
 // `jpeg` whose frame header claims another pixel size; the scan data stays as it was.
 QByteArray withFrameSize(QByteArray jpeg, int width, int height);
 
-} // namespace vuk::jpegfixtures
+} // namespace vuk::test

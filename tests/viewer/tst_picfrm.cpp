@@ -297,7 +297,7 @@ void TestPicFrm::unreadablePathGivesMessageAndNoViewer()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.jpg")));
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
     QVERIFY(test::writeBytes(path(QStringLiteral("text.jpg")), "just some words"));
-    const QByteArray jpeg = jpegfixtures::encodeJpeg(jpegfixtures::quadrants(QSize(64, 64)));
+    const QByteArray jpeg = test::encodeJpeg(test::quadrants(QSize(64, 64)));
     QVERIFY(test::writeBytes(path(QStringLiteral("cut.jpg")), jpeg.left(jpeg.size() / 2)));
     recorded.replace(QLatin1Char('@'), m_dir->path());
     setEntry(0, recordedFileName(recorded), recorded);
