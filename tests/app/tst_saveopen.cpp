@@ -185,10 +185,15 @@ void TestSaveOpen::savingTwiceUnderTwoNames()
     QCOMPARE(read.FilePath[3], QDir(photos()).canonicalPath() + QStringLiteral("/img4.bmp"));
 }
 
-// An opened album is saved with the count read and all 100 entries as they were read.
+// An opened album is saved with the count read and all 100 entries as they were read, also
+// a name in the single bytes of code page 932 that Windows reads.
 void TestSaveOpen::saveAfterOpenWritesTheRecordRead()
 {
-    const QByteArray record = encodeAlbum(fullAlbum(42)).bytes;
+    AlbumRec written = fullAlbum(42);
+    written.FileName[0] = QStringLiteral("\u0080\uF8F0\uF8F1\uF8F2\uF8F3.jpg");
+    written.FilePath[0] = QStringLiteral("C:\\写真\\") + written.FileName[0];
+    const QByteArray record = encodeAlbum(written).bytes;
+    QCOMPARE(record.mid(2, 9), QByteArray("\x80\xa0\xfd\xfe\xff.jpg"));
     ThumbnailSheet sheet;
     for (int i = 0; i < 42; ++i) {
         QImage block(80, 80, QImage::Format_RGB32);
@@ -200,6 +205,7 @@ void TestSaveOpen::saveAfterOpenWritesTheRecordRead()
     StartedProgram p(start());
     QVERIFY(p.open(albums(), QStringLiteral("old.tp")));
     QCOMPARE(p.sengen().ImgIdx, 42);
+    QCOMPARE(p.frm().Lab_Nam(0)->text(), written.FileName[0]);
     QVERIFY(p.save(albums(), QStringLiteral("copy")));
     QCOMPARE(fileBytes(album("copy.tp")), record);
     QCOMPARE(fileBytes(album("copy.bmp")), fileBytes(album("old.bmp")));
