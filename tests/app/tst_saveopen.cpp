@@ -5,6 +5,7 @@
 #include "tests/app/programdriver.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/bmpfixtures.h"
+#include "tests/support/bmpforms.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/recordfixtures.h"
 #include "window/albumview.h"
@@ -38,6 +39,8 @@ private slots:
     void savingTwiceUnderTwoNames();
     void saveAfterOpenWritesTheRecordRead();
     void emptyAlbum();
+    void opensASheetOfEveryForm_data();
+    void opensASheetOfEveryForm();
     void longerOldRecordIsReplacedWhole();
     void failedOpenLeavesTheScreenAsItWas_data();
     void failedOpenLeavesTheScreenAsItWas();
@@ -235,6 +238,33 @@ void TestSaveOpen::emptyAlbum()
     QCOMPARE(p.frm().statusText(), QStringLiteral("0枚の画像取り込み終了"));
 }
 
+void TestSaveOpen::opensASheetOfEveryForm_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QImage>("shown");
+    for (const BmpForm &form : bmpForms(pattern({ThumbnailSheet::Width, ThumbnailSheet::Height})))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << form.shown;
+}
+
+// A sheet that a copy on a screen of another depth saved opens as it is: the sheet and the
+// ten cells show its pixels.
+void TestSaveOpen::opensASheetOfEveryForm()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QImage, shown);
+    QVERIFY(writeBytes(album("trip.tp"), encodeAlbum(fullAlbum(12)).bytes));
+    QVERIFY(writeBytes(album("trip.bmp"), sheet));
+    StartedProgram p(start());
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QVERIFY(p.open(albums(), QStringLiteral("trip.tp")));
+    QCOMPARE(answerer.seen.size(), 0);
+    QCOMPARE(p.frm().statusText(), QStringLiteral("12枚の画像取り込み終了"));
+    QCOMPARE(p.program.pictures().SPic.image(), shown);
+    for (int n = 0; n < MainFrm::CellCount; ++n)
+        QCOMPARE(p.frm().img(n)->picture().copy(0, 0, 80, 80),
+                 shown.copy(80 * (n % 5), 80 * (n / 5), 80, 80));
+}
+
 // An album saved over a longer record: replaced whole, no old bytes after the new record.
 void TestSaveOpen::longerOldRecordIsReplacedWhole()
 {
@@ -372,9 +402,9 @@ void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst_data()
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     QTest::newRow("a photo") << test::encodeBmp(red);
-    // Of the sheet's size, but in a form that the open does not read as a sheet.
-    QTest::newRow("an 8-bit picture of 400 x 1600") << test::encodeBmp(
-        test::pattern({400, 1600}).convertToFormat(QImage::Format_Indexed8), {8});
+    // Of the sheet's size, but with pixels that the open does not read.
+    QTest::newRow("a 400 x 1600 bitmap cut short")
+        << bmpFormBytes(pattern({400, 1600}), QStringLiteral("RLE8")).chopped(2);
 }
 
 // The dialog lists the folder's bitmaps: a name that matches a photo there would replace
