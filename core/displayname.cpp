@@ -104,8 +104,10 @@ std::optional<QString> decodeFileName(const QByteArray &bytes)
         return utf8;
     std::optional<QString> cp932 = decodeCp932(bytes);
     // Some characters have two codes in code page 932 (ED 40 and FA 5C); a name in the one
-    // that is not written back would not open the file again.
-    if (cp932 && encodeCp932(*cp932) == bytes)
+    // that is not written back would not open the file again. A name with the single bytes
+    // 80, A0 or FD to FF is far likelier Latin-1 or damage than one from Windows: it is
+    // shown escaped, not as private-use characters.
+    if (cp932 && !usesCp932ExtraBytes(*cp932) && encodeCp932(*cp932) == bytes)
         return cp932;
     return std::nullopt;
 }

@@ -10,8 +10,8 @@
 namespace vuk {
 
 // The text of a file name's bytes, when an encoding gives exactly these bytes back: UTF-8,
-// the file system's own, first, then code page 932 (names from Windows archives). Nothing
-// when neither does.
+// the file system's own, first, then code page 932 without its single bytes 80, A0 and FD
+// to FF (names from Windows archives). Nothing when neither does.
 std::optional<QString> decodeFileName(const QByteArray &bytes);
 
 // The text of a path's bytes, each component decoded as decodeFileName does, so that a

@@ -16,9 +16,6 @@ namespace vuk {
 
 namespace {
 
-// A 32-bit sheet with the largest headers, with room to spare.
-constexpr qint64 MaxSheetBytes = 8 << 20;
-
 template <typename Name>
 QList<Name> candidatesOf(const Name &recordName, const Name &lower, const Name &upper,
                          const Name &bare)
@@ -113,7 +110,7 @@ AlbumRead readAlbumFiles(const AlbumSource &source, FileOps &ops, bool withSheet
     if (fd < 0)
         return failure(read, sheetName,
                        cannotRead(read.sheetText, systemErrorReason(errno) + QStringLiteral("。")));
-    error = readOpenFile(fd, MaxSheetBytes, false, bytes);
+    error = readOpenFile(fd, MaxSheetFileBytes, false, bytes);
     ::close(fd);
     SheetDecode sheet;
     if (error.isEmpty()) {

@@ -6,7 +6,6 @@
 #include "files/albumfolder.h"
 #include "files/albumwriter.h"
 #include "files/sheetfile.h"
-#include "imaging/bmpheader.h"
 
 // System
 #include <cerrno>
@@ -48,11 +47,11 @@ template <typename Check> Found inspect(const QByteArray &path, qint64 maxBytes,
 QStringList foreignAlbumFiles(const AlbumTarget &target)
 {
     QStringList out;
+    // Read whole and decoded, as the open reads it: a bitmap of the sheet's size whose
+    // pixels are damaged is no album either.
     const Found sheet = inspect(joinNativePath(target.folder, target.sheetName()),
-                                BmpHeaderMaxBytes, [](const QByteArray &bytes, qint64 size) {
-                                    BmpHeader header;
-                                    return parseBmpHeader(bytes, size, header).isEmpty() &&
-                                           sheetHeaderProblem(header).isEmpty();
+                                MaxSheetFileBytes, [](const QByteArray &bytes, qint64 size) {
+                                    return size <= MaxSheetFileBytes && decodeSheetBmp(bytes).ok();
                                 });
     if (sheet == Found::Other)
         out.append(target.nameText + QStringLiteral(".bmp"));

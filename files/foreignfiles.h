@@ -9,8 +9,8 @@ struct AlbumTarget;
 
 // The files of the pair of `target` that exist but are not album files: a NAME.tp that is
 // not an album record, a NAME.bmp that is not a sheet the open reads (a photo named like
-// the album, a bitmap of the sheet's size in another form), or either when it cannot be
-// read. Saving would replace them, losing a file of another kind, so the save asks first;
+// the album, a bitmap of the sheet's size whose pixels are damaged), or either when it
+// cannot be read. Saving would replace them, losing a file of another kind, so the save asks first;
 // a missing file, a record or a sheet is replaced without a word, and a folder is left to
 // the writer, which refuses it. The bare names, as text, NAME.bmp first.
 QStringList foreignAlbumFiles(const AlbumTarget &target);

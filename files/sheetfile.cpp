@@ -1,12 +1,11 @@
 #include "files/sheetfile.h"
 
 // Local
+#include "imaging/bmpdecoder.h"
 #include "imaging/bmpheader.h"
-#include "imaging/bmprowdecoder.h"
 #include "imaging/thumbnailsheet.h"
 
 // System
-#include <bit>
 #include <cstdint>
 
 namespace vuk {
@@ -32,15 +31,6 @@ void put32(QByteArray &out, uint32_t v)
 {
     put16(out, uint16_t(v & 0xffff));
     put16(out, uint16_t(v >> 16));
-}
-
-// A bit-field mask must be one unbroken run of bits, as every writer makes them.
-bool isBitRun(uint32_t mask)
-{
-    if (mask == 0)
-        return false;
-    const uint32_t bits = mask >> std::countr_zero(mask);
-    return (bits & (bits + 1)) == 0;
 }
 
 SheetDecode failure(const QString &error)
@@ -82,45 +72,25 @@ QByteArray encodeSheetBmp(const QImage &sheet)
     return out;
 }
 
-QString sheetHeaderProblem(const BmpHeader &header)
-{
-    if (header.size() != QSize(ThumbnailSheet::Width, ThumbnailSheet::Height))
-        return QStringLiteral("縮小画像シートの大きさ（%1 × %2）ではありません（%3 × %4）。")
-            .arg(ThumbnailSheet::Width)
-            .arg(ThumbnailSheet::Height)
-            .arg(header.width)
-            .arg(header.height);
-    // The header parser allows no compression for these depths but bit-field masks.
-    if (header.bitCount != 24 && header.bitCount != 32)
-        return QStringLiteral("対応していない色数のBMPファイルです（%1 ビット）。24 ビットか 32 "
-                              "ビットのものが必要です。")
-            .arg(header.bitCount);
-    if (header.bitCount == 32 &&
-        !(isBitRun(header.redMask) && isBitRun(header.greenMask) && isBitRun(header.blueMask)))
-        return QStringLiteral("BMPファイルの色の並びを読み取れません。");
-    return {};
-}
-
 SheetDecode decodeSheetBmp(const QByteArray &bytes)
 {
     BmpHeader header;
+    // The imaging layer's reasons are phrases; the sheet's messages are sentences.
     if (const QString error = parseBmpHeader(bytes, bytes.size(), header); !error.isEmpty())
-        return failure(error);
-    if (const QString problem = sheetHeaderProblem(header); !problem.isEmpty())
-        return failure(problem);
+        return failure(error + QStringLiteral("。"));
+    if (header.size() != QSize(ThumbnailSheet::Width, ThumbnailSheet::Height))
+        return failure(
+            QStringLiteral("縮小画像シートの大きさ（%1 × %2）ではありません（%3 × %4）。")
+                .arg(ThumbnailSheet::Width)
+                .arg(ThumbnailSheet::Height)
+                .arg(header.width)
+                .arg(header.height));
     // A sheet is opaque: an alpha channel that a writer gave it is not applied.
     header.alphaMask = 0;
-
-    const BmpRowDecoder rows(header);
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    QImage image(header.size(), QImage::Format_RGB32);
-    for (int y = 0; y < header.height; ++y) {
-        const int fileRow = header.topDown ? y : header.height - 1 - y;
-        // Without a palette no row can fail.
-        rows.decode(data + header.pixelOffset + qint64(fileRow) * header.rowStride(),
-                    reinterpret_cast<QRgb *>(image.scanLine(y)));
-    }
-    return {image, QString()};
+    const ImageLoad load = decodeBmp(bytes, header);
+    if (!load.error.isEmpty())
+        return failure(load.error + QStringLiteral("。"));
+    return {load.image, QString()};
 }
 
 } // namespace vuk

@@ -6,8 +6,6 @@
 
 namespace vuk {
 
-struct BmpHeader;
-
 struct SheetDecode
 {
     QImage image;  // 400 x 1600, Format_RGB32; null on failure
@@ -20,15 +18,15 @@ struct SheetDecode
 // bottom-up BGR rows padded to 4 bytes) that any program reads.
 QByteArray encodeSheetBmp(const QImage &sheet);
 
-// Reads back what encodeSheetBmp writes, and what other programs write for a 400 x 1600
-// sheet: 24 or 32 bits, uncompressed or with bit-field masks (each one run of bits), any
-// header that parseBmpHeader reads, bottom-up or top-down; an alpha channel is not applied.
-// Anything else fails with a message in Japanese.
-SheetDecode decodeSheetBmp(const QByteArray &bytes);
+// The largest sheet file that is read: a 32-bit sheet with the largest headers, or one
+// coded in runs of single pixels, with room to spare.
+inline constexpr qint64 MaxSheetFileBytes = 8 << 20;
 
-// Why a BMP whose headers parseBmpHeader read is no sheet that decodeSheetBmp reads (its
-// size, its depth, its masks), in Japanese; empty when it is one. What the save asks
-// about before it replaces a file (foreignAlbumFiles) is what the open refuses.
-QString sheetHeaderProblem(const BmpHeader &header);
+// Reads a sheet: any BMP of 400 x 1600 that the imaging layer reads (1 to 32 bits, run
+// lengths, bit fields, bottom-up or top-down, Windows or OS/2 headers), as another copy of
+// the program saved it on a screen of its depth; an alpha channel is not applied. Anything
+// else fails with a message in Japanese. What the save asks about before it replaces a file
+// (foreignAlbumFiles) is what this refuses.
+SheetDecode decodeSheetBmp(const QByteArray &bytes);
 
 } // namespace vuk

@@ -33,8 +33,12 @@ PicFrm::PicFrm(const Sengen &sengen, ViewerReader reader)
     m_orgPic = new ImageControl(this);
     m_loader = new BackgroundLoader(std::move(reader), this);
     connect(m_loader, &BackgroundLoader::finished, this, &PicFrm::loaded);
+    // The window manager's own placement comes before the first expose, and the size asked
+    // for again then is taken at once: the first picture drawn after it is on the window as
+    // placed. A window manager need not answer a size that it grants, so nothing waits
+    // for an answer.
     connect(m_orgPic, &ImageControl::imageDrawn, this, [this] {
-        if (m_frameChecked && !m_awaitingGeometry)
+        if (m_frameChecked)
             m_fitFixed = true;
     });
 }
@@ -80,10 +84,8 @@ void PicFrm::view(int16_t i, QWidget *from)
     // expose it has, and the outer size is asked for again.
     new FirstExpose(*this, [this] {
         m_frameChecked = true;
-        if (outerGeometry(*this).size() != m_screen.size()) {
-            m_awaitingGeometry = true;
+        if (outerGeometry(*this).size() != m_screen.size())
             placeOnScreen();
-        }
     });
     show();
     exec();
@@ -188,13 +190,10 @@ void PicFrm::keyPressEvent(QKeyEvent *event)
 void PicFrm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // The window system's answer to the size asked for at the first expose.
-    if (event->spontaneous())
-        m_awaitingGeometry = false;
-    // Until the image has been drawn on a window that the window system has settled, the
-    // fit follows the client area that it gives (a frame added, a window manager that
+    // Until the image has been drawn on the window as the window system placed it, the fit
+    // follows the client area that it gives (a frame added, a window manager that
     // maximizes a window of the screen's size, positions ignored); from then on the image
-    // keeps its size and scale.
+    // keeps its size and scale, whatever the user does to the window.
     if (m_fitFixed)
         return;
     placeImageControl();

@@ -74,12 +74,11 @@ private:
     QRect m_screen;
     int16_t m_index = 0;
     int16_t m_shownIndex = -1;
-    bool m_opened = false;           // the window has been shown
-    bool m_stepped = false;          // the user has moved on from the image that was opened
-    bool m_frameChecked = false;     // the window's frame was looked at on its first expose
-    bool m_awaitingGeometry = false; // a size asked for then has not been answered yet
-    bool m_fitFixed = false;         // the image has been drawn: resizing no longer re-fits it
-    QString m_openFailure;           // the message for an image that could not be opened
+    bool m_opened = false;       // the window has been shown
+    bool m_stepped = false;      // the user has moved on from the image that was opened
+    bool m_frameChecked = false; // the window's frame was looked at on its first expose
+    bool m_fitFixed = false;     // the image has been drawn: resizing no longer re-fits it
+    QString m_openFailure;       // the message for an image that could not be opened
 };
 
 } // namespace vuk

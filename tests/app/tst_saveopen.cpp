@@ -5,6 +5,7 @@
 #include "tests/app/programdriver.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/bmpfixtures.h"
+#include "tests/support/bmpforms.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/recordfixtures.h"
 #include "window/albumview.h"
@@ -38,6 +39,8 @@ private slots:
     void savingTwiceUnderTwoNames();
     void saveAfterOpenWritesTheRecordRead();
     void emptyAlbum();
+    void opensASheetOfEveryForm_data();
+    void opensASheetOfEveryForm();
     void longerOldRecordIsReplacedWhole();
     void failedOpenLeavesTheScreenAsItWas_data();
     void failedOpenLeavesTheScreenAsItWas();
@@ -185,10 +188,15 @@ void TestSaveOpen::savingTwiceUnderTwoNames()
     QCOMPARE(read.FilePath[3], QDir(photos()).canonicalPath() + QStringLiteral("/img4.bmp"));
 }
 
-// An opened album is saved with the count read and all 100 entries as they were read.
+// An opened album is saved with the count read and all 100 entries as they were read, also
+// a name in the single bytes of code page 932 that Windows reads.
 void TestSaveOpen::saveAfterOpenWritesTheRecordRead()
 {
-    const QByteArray record = encodeAlbum(fullAlbum(42)).bytes;
+    AlbumRec written = fullAlbum(42);
+    written.FileName[0] = QStringLiteral("\u0080\uF8F0\uF8F1\uF8F2\uF8F3.jpg");
+    written.FilePath[0] = QStringLiteral("C:\\写真\\") + written.FileName[0];
+    const QByteArray record = encodeAlbum(written).bytes;
+    QCOMPARE(record.mid(2, 9), QByteArray("\x80\xa0\xfd\xfe\xff.jpg"));
     ThumbnailSheet sheet;
     for (int i = 0; i < 42; ++i) {
         QImage block(80, 80, QImage::Format_RGB32);
@@ -200,6 +208,7 @@ void TestSaveOpen::saveAfterOpenWritesTheRecordRead()
     StartedProgram p(start());
     QVERIFY(p.open(albums(), QStringLiteral("old.tp")));
     QCOMPARE(p.sengen().ImgIdx, 42);
+    QCOMPARE(p.frm().Lab_Nam(0)->text(), written.FileName[0]);
     QVERIFY(p.save(albums(), QStringLiteral("copy")));
     QCOMPARE(fileBytes(album("copy.tp")), record);
     QCOMPARE(fileBytes(album("copy.bmp")), fileBytes(album("old.bmp")));
@@ -227,6 +236,33 @@ void TestSaveOpen::emptyAlbum()
     QVERIFY(p.open(albums(), QStringLiteral("new.tp")));
     QCOMPARE(cellsShown(p.frm()), QStringList(10, QStringLiteral("-")));
     QCOMPARE(p.frm().statusText(), QStringLiteral("0枚の画像取り込み終了"));
+}
+
+void TestSaveOpen::opensASheetOfEveryForm_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QImage>("shown");
+    for (const BmpForm &form : bmpForms(pattern({ThumbnailSheet::Width, ThumbnailSheet::Height})))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << form.shown;
+}
+
+// A sheet that a copy on a screen of another depth saved opens as it is: the sheet and the
+// ten cells show its pixels.
+void TestSaveOpen::opensASheetOfEveryForm()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QImage, shown);
+    QVERIFY(writeBytes(album("trip.tp"), encodeAlbum(fullAlbum(12)).bytes));
+    QVERIFY(writeBytes(album("trip.bmp"), sheet));
+    StartedProgram p(start());
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QVERIFY(p.open(albums(), QStringLiteral("trip.tp")));
+    QCOMPARE(answerer.seen.size(), 0);
+    QCOMPARE(p.frm().statusText(), QStringLiteral("12枚の画像取り込み終了"));
+    QCOMPARE(p.program.pictures().SPic.image(), shown);
+    for (int n = 0; n < MainFrm::CellCount; ++n)
+        QCOMPARE(p.frm().img(n)->picture().copy(0, 0, 80, 80),
+                 shown.copy(80 * (n % 5), 80 * (n / 5), 80, 80));
 }
 
 // An album saved over a longer record: replaced whole, no old bytes after the new record.
@@ -366,9 +402,9 @@ void TestSaveOpen::replacingAFileThatIsNoAlbumAsksFirst_data()
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     QTest::newRow("a photo") << test::encodeBmp(red);
-    // Of the sheet's size, but in a form that the open does not read as a sheet.
-    QTest::newRow("an 8-bit picture of 400 x 1600") << test::encodeBmp(
-        test::pattern({400, 1600}).convertToFormat(QImage::Format_Indexed8), {8});
+    // Of the sheet's size, but with pixels that the open does not read.
+    QTest::newRow("a 400 x 1600 bitmap cut short")
+        << bmpFormBytes(pattern({400, 1600}), QStringLiteral("RLE8")).chopped(2);
 }
 
 // The dialog lists the folder's bitmaps: a name that matches a photo there would replace

@@ -1,5 +1,7 @@
 // Local
+#include "files/sheetfile.h"
 #include "tests/files/pairfixtures.h"
+#include "tests/support/bmpforms.h"
 #include "tests/support/importfixtures.h"
 
 // Qt
@@ -46,6 +48,7 @@ private slots:
     void init();
 
     void soundAlbumHasNoProblem();
+    void sheetOfEveryFormHasNoProblem();
     void namesEachProblem_data();
     void namesEachProblem();
     void imageBesideTheRecordIsFound();
@@ -86,6 +89,19 @@ void TestVukalbumCheck::soundAlbumHasNoProblem()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QString());
+}
+
+// The album's sheet as a copy on a screen of another depth saves it.
+void TestVukalbumCheck::sheetOfEveryFormHasNoProblem()
+{
+    const QString sheetPath = albums() + QStringLiteral("/trip.bmp");
+    const SheetDecode sheet = decodeSheetBmp(test::fileBytes(sheetPath));
+    QVERIFY(sheet.ok());
+    for (const test::BmpForm &form : test::bmpForms(sheet.image)) {
+        QVERIFY(test::writeBytes(sheetPath, form.bytes));
+        const Run run = vukalbum({QStringLiteral("check"), albums() + QStringLiteral("/trip.tp")});
+        QVERIFY2(run.exitCode == 0 && run.out.isEmpty(), qPrintable(form.name + u' ' + run.out));
+    }
 }
 
 void TestVukalbumCheck::namesEachProblem_data()

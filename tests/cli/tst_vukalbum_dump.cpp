@@ -149,8 +149,8 @@ void TestVukalbumDump::printsEveryEntryWithText()
     compareDump(run.out, album);
 }
 
-// Names spelled in the record's bytes by hand: code page 932 that is also valid UTF-8, and
-// UTF-8 behind its mark.
+// Names spelled in the record's bytes by hand: code page 932 that is also valid UTF-8, the
+// single bytes that Windows' code page 932 holds, and UTF-8 behind its mark.
 void TestVukalbumDump::printsRecordStringsAsWritten()
 {
     const QList<std::pair<QByteArray, QString>> names = {
@@ -158,6 +158,7 @@ void TestVukalbumDump::printsRecordStringsAsWritten()
         {"\xc3\xbd.jpg", QStringLiteral("ﾃｽ.jpg")},
         {"\xd2\xb0\xd9\x8e\xca\x90\x5e.bmp", QStringLiteral("ﾒｰﾙ写真.bmp")},
         {"\xc8\xba.jpg", QStringLiteral("ﾈｺ.jpg")},
+        {"\x80\xa0\xfd\xfe\xff.jpg", QStringLiteral("\u0080\uF8F0\uF8F1\uF8F2\uF8F3.jpg")},
         {"\xef\xbb\xbf"
          "caf\xc3\xa9.jpg",
          QStringLiteral("café.jpg")},

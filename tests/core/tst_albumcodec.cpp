@@ -98,6 +98,13 @@ void TestAlbumCodec::storesText_data()
         << QStringLiteral("\u301C") << test::recordField(Mark + "\xe3\x80\x9c");
     QTest::newRow("a name that begins with U+FEFF keeps it")
         << QStringLiteral("\uFEFFa.jpg") << test::recordField(Mark + Mark + "a.jpg");
+    // As a name written on Windows holds them: back to the same bytes.
+    QTest::newRow("the single bytes 80, A0, FD, FE, FF")
+        << QStringLiteral("\u0080\uF8F0\uF8F1\uF8F2\uF8F3写真.bmp")
+        << test::recordField("\x80\xa0\xfd\xfe\xff\x8e\xca\x90\x5e.bmp");
+    QTest::newRow("ﾃ and U+F8F0, whose bytes are UTF-8 à, in marked UTF-8")
+        << QStringLiteral("ﾃ\uF8F0.jpg")
+        << test::recordField(Mark + "\xef\xbe\x83\xef\xa3\xb0.jpg");
 }
 
 void TestAlbumCodec::storesText()
@@ -137,6 +144,11 @@ void TestAlbumCodec::readsText_data()
     QTest::newRow("marked UTF-8 of text CP932 holds")
         << Mark + "\xe3\x81\x82" << QStringLiteral("あ");
     QTest::newRow("the mark alone") << Mark << QString();
+    // C3 A0 is also ﾃ and the single byte A0: UTF-8 of an older album, for text that code
+    // page 932 cannot hold.
+    QTest::newRow("unmarked UTF-8 of à") << QByteArray("\xc3\xa0.jpg") << QStringLiteral("à.jpg");
+    QTest::newRow("a single byte after a lead byte of UTF-8")
+        << QByteArray("\xc3\xfd.jpg") << QStringLiteral("ﾃ\uF8F1.jpg");
 }
 
 void TestAlbumCodec::readsText()
@@ -242,7 +254,7 @@ void TestAlbumCodec::rejectsNonAlbum_data()
     QByteArray count101 = example;
     count101.replace(815, 2, QByteArray::fromHex("6500"));
     QByteArray badText = example;
-    badText.replace(2, 1, "\xff");
+    badText.replace(2, 1, "\x82"); // a lead byte before "."
 
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("one byte") << QByteArray(1, '\0');

@@ -38,6 +38,14 @@ void TestCp932::roundTrip_data()
     QTest::newRow("NEC circled one") << QStringLiteral("\u2460") << QByteArray("\x87\x40");
     QTest::newRow("IBM extension kanji") << QStringLiteral("\u7E8A") << QByteArray("\xFA\x5C");
     QTest::newRow("user-defined area") << QStringLiteral("\uE000") << QByteArray("\xF0\x40");
+    // The single bytes that Windows maps where glibc maps nothing; 80 and A0 are also the
+    // second byte of ÷ (81 80) and あ (82 A0).
+    QTest::newRow("the five single bytes") << QStringLiteral("a\u0080\uF8F0\uF8F1\uF8F2\uF8F3.bmp")
+                                           << QByteArray("a\x80\xA0\xFD\xFE\xFF.bmp");
+    QTest::newRow("the single bytes beside two-byte characters")
+        << QStringLiteral("\u00F7\u0080\u3042\uF8F0\uF8F3\u00F7")
+        << QByteArray("\x81\x80\x80\x82\xA0\xA0\xFF\x81\x80");
+    QTest::newRow("one single byte alone") << QStringLiteral("\uF8F2") << QByteArray("\xFE");
 }
 
 void TestCp932::roundTrip()
@@ -59,6 +67,11 @@ void TestCp932::refusesCharactersWithoutCp932Form_data()
     QTest::newRow("yen sign") << QStringLiteral("\u00A5");
     QTest::newRow("replacement character") << QStringLiteral("\uFFFD");
     QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800));
+    // Beside the characters of the five single bytes, and other private-use ones.
+    QTest::newRow("U+0081") << QStringLiteral("\u0081");
+    QTest::newRow("U+F8EF") << QStringLiteral("\uF8EF");
+    QTest::newRow("U+F8F4") << QStringLiteral("\uF8F4");
+    QTest::newRow("U+E758, past the user-defined area") << QStringLiteral("\uE758");
 }
 
 void TestCp932::refusesCharactersWithoutCp932Form()
@@ -73,8 +86,9 @@ void TestCp932::refusesInvalidBytes_data()
 
     QTest::newRow("lead byte at the end") << QByteArray("a\x82");
     QTest::newRow("bad trail byte") << QByteArray("\x82\x20");
-    QTest::newRow("unused single byte 0x80") << QByteArray("\x80");
-    QTest::newRow("unused single byte 0xFF") << QByteArray("a\xFF");
+    QTest::newRow("single byte FD as a second byte") << QByteArray("\x81\xFD");
+    QTest::newRow("a bad pair after a single byte") << QByteArray("\xA0\x82\x20");
+    QTest::newRow("lead byte at the end after a single byte") << QByteArray("\xFF\x82");
 }
 
 void TestCp932::refusesInvalidBytes()

@@ -45,17 +45,12 @@ def image_name(k):
     return f"img{k:02d}.bmp"
 
 
-def write_bmp(path, width, height, pixel):
-    """An uncompressed 24-bit BMP whose pixel (x, y) is pixel(x, y)."""
-    row_size = (3 * width + 3) & ~3
-    rows = []
-    for y in reversed(range(height)):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        rows.append(bytes(row) + b"\0" * (row_size - len(row)))
-    data = b"".join(rows)
+def write_bmp(path, width, height, left, right):
+    """An uncompressed 24-bit BMP split down the middle: its left half the colour `left`,
+    its right half `right`."""
+    row = bytes(reversed(left)) * (width // 2) + bytes(reversed(right)) * (width - width // 2)
+    row += b"\0" * (((3 * width + 3) & ~3) - len(row))
+    data = row * height
     header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835,
                        0, 0)
@@ -67,9 +62,7 @@ def make_photos(folder):
     os.makedirs(folder)
     width, height = IMAGE_SIZE
     for k in range(1, IMAGE_COUNT + 1):
-        left, right = image_colours(k)
-        write_bmp(os.path.join(folder, image_name(k)), width, height,
-                  lambda x, y: left if x < width // 2 else right)
+        write_bmp(os.path.join(folder, image_name(k)), width, height, *image_colours(k))
 
 
 def near(actual, expected, tolerance=3):
@@ -283,6 +276,52 @@ class Run:
             wait_for("the main window active again",
                      lambda: "active" in self.t.states(self.main))
 
+    def viewer_keeps_its_first_size(self):
+        self.step("the viewer, resized by the user, keeps the image at its first size")
+        # The viewer reads the file that stands at the recorded path now: a large photo.
+        k = 4
+        left, right = image_colours(k)
+        big = (3000, 2000)
+        write_bmp(os.path.join(self.work, "photos", image_name(k)), *big, left, right)
+        self.click(self.app.find(self.main, "image", image_name(k)), repeat=2)
+        viewer = self.app.window("dialog", image_name(k))
+        window = self.x_window(image_name(k))
+        self.expect_geometry("the viewer", window, (0, 0) + SCREEN)
+        client = self.s.client_geometry(window)
+        cx, cy, cw, ch = client
+        scale = min(cw / big[0], ch / big[1])
+        fw, fh = round(big[0] * scale), round(big[1] * scale)
+        x0, y0 = cx + (cw - fw) // 2, cy + (ch - fh) // 2
+        middle = x0 + fw // 2  # where the left half meets the right
+        # Just above and below the photo's top edge, left and right of its middle.
+        expected = {(cx + 10, y0 - 4): None, (cx + 10, y0 + 4): left,
+                    (middle - 6, y0 + 40): left, (middle + 6, y0 + 40): right}
+
+        def at_first_size():
+            shot = self.s.screenshot()
+            return all(near(shot.pixel(*p), c) if c else not near(shot.pixel(*p), left)
+                       for p, c in expected.items())
+
+        def expect_first_size(what):
+            control = self.t.extents(self.app.find(viewer, "filler", ""))
+            assert control == client, f"the image control at {control}, expected {client}"
+            try:
+                wait_for(what, at_first_size, timeout=10)
+            except AssertionError:
+                shot = self.s.screenshot()
+                seen = {p: shot.pixel(*p) for p in expected}
+                raise AssertionError(f"{what}: {seen} on screen, expected {expected}")
+
+        expect_first_size("the photo fitted to the whole client area")
+        self.s.run(["xdotool", "windowsize", str(window), "800", "600"])
+        # As the program has it: it has taken the resize, and any re-fit with it.
+        wait_for("the viewer at 800 x 600", lambda: self.t.extents(viewer)[2:] == (800, 600))
+        # A fit to the new size would shrink the control to the window, and move the photo's
+        # top up and its middle left, into the window as it is now.
+        expect_first_size("the photo where it was after the resize")
+        self.s.key("Escape")
+        self.app.gone(viewer)
+
     def save(self):
         self.step("Save under a name: the album's two files in the folder chosen")
         dialog = self.open_dialog("保存")
@@ -382,6 +421,7 @@ def main():
         run.new()
         run.open_album()
         run.viewer()
+        run.viewer_keeps_its_first_size()
         run.exit()
         print("PASS")
         return 0

@@ -4,6 +4,7 @@
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/support/bmpfixtures.h"
+#include "tests/support/bmpforms.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/recordfixtures.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <memory>
 
@@ -21,31 +21,6 @@ using namespace vuk::test;
 namespace {
 
 constexpr QSize SheetSize(ThumbnailSheet::Width, ThumbnailSheet::Height);
-
-QByteArray patched32(QByteArray bytes, int at, quint32 value)
-{
-    qToLittleEndian(value, bytes.data() + at);
-    return bytes;
-}
-
-// 400 x 1600 as 8-bit runs: each row one run of 255 pixels and one of 145, then its end.
-QByteArray rleOfTheSheetsSize()
-{
-    QByteArray row("\xff\x00\x91\x00\x00\x00", 6);
-    QByteArray stream = row.repeated(ThumbnailSheet::Height);
-    stream.append("\x00\x01", 2);
-    return rle8Bmp(SheetSize.width(), SheetSize.height(), {qRgb(0, 0, 0), qRgb(255, 255, 255)},
-                   stream);
-}
-
-// 400 x 1600 at 16 bits (5-5-5), all black.
-QByteArray sixteenBitsOfTheSheetsSize()
-{
-    QByteArray bytes = claimingBmp(SheetSize.width(), SheetSize.height(),
-                                   FileHeaderBytes + InfoHeaderBytes + 800 * SheetSize.height());
-    qToLittleEndian<quint16>(16, bytes.data() + 28);
-    return bytes;
-}
 
 } // namespace
 
@@ -82,19 +57,20 @@ void TestForeignFiles::asksAboutWhatTheOpenRefuses_data()
     QTest::addColumn<bool>("foreign");
 
     const QImage image = pattern(SheetSize);
-    const QByteArray masked = encodeBmp(image, {32, false, true});
     QTest::newRow("the sheet the save writes") << encodeSheetBmp(image) << false;
-    QTest::newRow("32-bit sheet") << encodeBmp(image, {32}) << false;
+    for (const BmpForm &form : bmpForms(image))
+        QTest::newRow(qPrintable(QStringLiteral("sheet, ") + form.name)) << form.bytes << false;
     QTest::newRow("32-bit sheet with masks, top-down")
         << encodeBmp(image, {32, true, true}) << false;
     QTest::newRow("a photo") << encodeBmp(pattern({40, 30})) << true;
     QTest::newRow("not a bitmap") << QByteArray("GIF89a").append(2000, '\0') << true;
-    QTest::newRow("8-bit of the sheet's size")
-        << encodeBmp(image.convertToFormat(QImage::Format_Indexed8), {8}) << true;
-    QTest::newRow("run-length coded, of the sheet's size") << rleOfTheSheetsSize() << true;
-    QTest::newRow("16-bit of the sheet's size") << sixteenBitsOfTheSheetsSize() << true;
-    QTest::newRow("32-bit with a broken mask")
-        << patched32(masked, FileHeaderBytes + InfoHeaderBytes, 0x00f0f000) << true;
+    // Headers of a sheet, pixels that the open refuses.
+    QByteArray pastThePalette = encodeBmp(
+        image.convertToFormat(QImage::Format_Indexed8, {qRgb(0, 0, 0), qRgb(255, 255, 255)}), {8});
+    pastThePalette[pastThePalette.size() - 1] = char(2);
+    QTest::newRow("8 bits naming a colour past the palette") << pastThePalette << true;
+    QTest::newRow("RLE8 cut short")
+        << bmpFormBytes(image, QStringLiteral("RLE8")).chopped(2) << true;
 }
 
 // A NAME.bmp is replaced without a word exactly when the open would read it as a sheet.

@@ -1,5 +1,7 @@
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/support/bmpfixtures.h"
+#include "tests/support/bmpforms.h"
 
 // Qt
 #include <QBuffer>
@@ -125,6 +127,8 @@ private slots:
     void readsOtherWriters_data();
     void readsOtherWriters();
     void readsQtWriter();
+    void readsEveryForm_data();
+    void readsEveryForm();
     void rejects_data();
     void rejects();
     void bmpSuiteFailsCleanly();
@@ -218,6 +222,30 @@ void TestSheetFile::readsQtWriter()
     QCOMPARE(decoded.image, sheet);
 }
 
+void TestSheetFile::readsEveryForm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("shown");
+    for (const test::BmpForm &form : test::bmpForms(patternSheet()))
+        QTest::newRow(qPrintable(form.name)) << form.bytes << form.shown;
+}
+
+// A copy of the program on a screen of another depth saved its sheet in that depth: each
+// form that the imaging layer reads is a sheet.
+void TestSheetFile::readsEveryForm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, shown);
+    // The fixture itself must be a BMP that another reader takes; Qt's scales 16-bit
+    // channels to 248 at most.
+    QVERIFY(test::maxChannelDifference(QImage::fromData(bytes, "BMP"), shown) <= 7);
+
+    const SheetDecode decoded = decodeSheetBmp(bytes);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    QCOMPARE(decoded.image.format(), QImage::Format_RGB32);
+    QCOMPARE(decoded.image, shown);
+}
+
 void TestSheetFile::rejects_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -230,11 +258,6 @@ void TestSheetFile::rejects_data()
     };
     QImage small(100, 100, QImage::Format_RGB32);
     small.fill(Qt::black);
-    QImage indexed = patternSheet().convertToFormat(QImage::Format_Indexed8);
-    QByteArray indexedBmp;
-    QBuffer buffer(&indexedBmp);
-    buffer.open(QIODevice::WriteOnly);
-    indexed.save(&buffer, "BMP");
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not a bitmap") << QByteArray("GIF89a").append(100, '\0');
@@ -242,20 +265,24 @@ void TestSheetFile::rejects_data()
     QTest::newRow("last byte missing") << good.chopped(1);
     QTest::newRow("wrong size") << encodeSheetBmp(small);
     QTest::newRow("width alone wrong") << patched(18, 401);
-    QTest::newRow("8-bit palette") << indexedBmp;
-    QTest::newRow("run-length compressed") << patched(30, 1);
-    QTest::newRow("OS/2 header") << patched(14, 12);
+    QTest::newRow("run-length compression of 24 bits") << patched(30, 1);
+    QTest::newRow("an OS/2 header size before Windows fields") << patched(14, 12);
+    QTest::newRow("8 bits naming a colour past the palette") << [] {
+        QByteArray b =
+            test::encodeBmp(patternSheet().convertToFormat(QImage::Format_Indexed8,
+                                                           {qRgb(0, 0, 0), qRgb(255, 0, 0)}),
+                            {8});
+        b[b.size() - 1] = char(200);
+        return b;
+    }();
+    QTest::newRow("RLE8 without its end")
+        << test::bmpFormBytes(patternSheet(), QStringLiteral("RLE8")).chopped(2);
     QTest::newRow("pixels past the end") << patched(10, 1000);
     QTest::newRow("masks on 24 bits") << patched(30, 3);
     QTest::newRow("masks after the file") << write32(patternSheet(), {40, 3, Bgrx, false}).left(60);
     QTest::newRow("empty mask") << [] {
         QByteArray b = write32(patternSheet(), {124, 3, Bgrx, false});
         set32(b, 14 + 44, 0);
-        return b;
-    }();
-    QTest::newRow("broken mask") << [] {
-        QByteArray b = write32(patternSheet(), {124, 3, Bgrx, false});
-        set32(b, 14 + 40, 0x00f0f000);
         return b;
     }();
 }
