@@ -478,8 +478,11 @@ void TestPicFrm::fitFollowsTheWindowUntilTheImageIsDrawn()
     QSize control;
     QSize shown;
     watch.onViewer = [&](PicFrm &viewer) {
+        // The viewer is on screen before its first expose, at which it places itself over
+        // the screen once more: the window system's own change comes after that.
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         viewer.resize(given);
-        QTest::qWait(10);
+        QTRY_COMPARE(viewer.ORGPic()->size(), given);
         // Nor is a second read, for a control that grew, held back.
         answer->release(2);
         QVERIFY(waitForImage(viewer, 0));
