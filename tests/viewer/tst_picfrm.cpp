@@ -138,18 +138,17 @@ QColor TestPicFrm::colourViewed(int i)
 void TestPicFrm::opensCoveringTheScreen_data()
 {
     QTest::addColumn<int>("colorBits");
-    QTest::addColumn<int>("palette");
-    QTest::newRow("8 bits: palette untouched") << 8 << 0;
-    QTest::newRow("16 bits") << 16 << 3;
-    QTest::newRow("24 bits") << 24 << 3;
+    QTest::newRow("8 bits") << 8;
+    QTest::newRow("16 bits") << 16;
+    QTest::newRow("24 bits") << 24;
 }
 
 // The opening: outer frame on the whole screen, not maximized; the caption is the file name
-// alone; `ORGPic` over the client area; the palette rule; modal and without owner.
+// alone; `ORGPic` over the client area; modal and without owner; the image in its own
+// colours whatever the screen's depth.
 void TestPicFrm::opensCoveringTheScreen()
 {
     QFETCH(int, colorBits);
-    QFETCH(int, palette);
     writeAlbum(3);
     m_sengen.ColorBits = int16_t(colorBits);
 
@@ -163,7 +162,6 @@ void TestPicFrm::opensCoveringTheScreen()
         QVERIFY(!viewer.isMaximized());
         QCOMPARE(viewer.windowTitle(), QStringLiteral("img2.bmp"));
         QCOMPARE(viewer.ORGPic()->geometry(), viewer.rect());
-        QCOMPARE(viewer.ORGPic()->imgEdit().displayPalette(), palette);
         QCOMPARE(viewer.windowModality(), Qt::ApplicationModal);
         QCOMPARE(viewer.parentWidget(), nullptr);
         QCOMPARE(shownColour(viewer), colourOf(2));
