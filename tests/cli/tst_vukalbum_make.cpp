@@ -294,7 +294,8 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
     }
     QProcess process;
     const QString program = command.takeFirst();
-    process.start(program, command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
+    process.start(program,
+                  command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
     QVERIFY(process.waitForFinished(60000));
     QFile::setPermissions(albums(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
