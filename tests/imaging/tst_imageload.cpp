@@ -2,6 +2,7 @@
 #include "imaging/imageload.h"
 #include "tests/support/bmpfixtures.h"
 #include "tests/support/jpegfixtures.h"
+#include "tests/support/rawnames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,7 +10,6 @@
 #include <turbojpeg.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace vuk;
 using namespace vuk::test;
@@ -124,14 +124,9 @@ void TestImageLoad::doubleDensityNameIsIgnored()
 void TestImageLoad::nonUtf8Name()
 {
     const QByteArray name = QFile::encodeName(m_dir->path()) + "/\x89\xe6\x91\x9c.bmp";
-    FILE *raw = ::fopen(name.constData(), "wb");
-    QVERIFY(raw);
-    const QByteArray bytes = encodeBmp(pattern(QSize(30, 20)));
-    QCOMPARE(::fwrite(bytes.constData(), 1, size_t(bytes.size()), raw), size_t(bytes.size()));
-    ::fclose(raw);
+    test::RawNames made;
+    QVERIFY(made.file(name, encodeBmp(pattern(QSize(30, 20)))));
     const ImageLoad load = loadImage(name, QSize(80, 80));
-    // QTemporaryDir cannot remove a name it cannot decode.
-    ::unlink(name.constData());
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.pixelSize, QSize(30, 20));
 }

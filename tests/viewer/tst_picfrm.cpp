@@ -2,6 +2,7 @@
 #include "core/sengen.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/jpegfixtures.h"
+#include "tests/support/rawnames.h"
 #include "tests/viewer/modalwatch.h"
 #include "viewer/imagecontrol.h"
 #include "viewer/picfrm.h"
@@ -325,12 +326,10 @@ void TestPicFrm::showsTheFileAsItIsNow()
 void TestPicFrm::findsTheFileBesideTheRecord()
 {
     QVERIFY(test::writeFilledImage(path(QStringLiteral("a.bmp")), QSize(40, 30), Qt::green));
-    const QByteArray cp932Name = QFile::encodeName(m_dir->path()) + "/\x82\xa0.jpg";
+    test::RawNames made;
     QVERIFY(test::writeFilledImage(path(QStringLiteral("b.jpg")), QSize(40, 30), Qt::blue));
-    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("b.jpg"))).constData(),
-                      cp932Name.constData()),
-             0);
-    const auto removeCp932 = qScopeGuard([&] { ::unlink(cp932Name.constData()); });
+    QVERIFY(made.move(QFile::encodeName(path(QStringLiteral("b.jpg"))),
+                      QFile::encodeName(m_dir->path()) + "/\x82\xa0.jpg"));
     setEntry(0, QStringLiteral("a.bmp"), QStringLiteral("/home/elsewhere/photos/a.bmp"));
     setEntry(1, QStringLiteral("あ.jpg"), QStringLiteral("C:\\写真\\あ.jpg"));
     m_sengen.openedRecordPath = QFile::encodeName(path(QStringLiteral("album.tp")));
@@ -357,15 +356,10 @@ void TestPicFrm::findsTheFileBesideTheRecord()
 void TestPicFrm::findsTheFileBesideARecordWhoseFolderIsNoText()
 {
     const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\xff";
-    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
     QVERIFY(test::writeFilledImage(path(QStringLiteral("c.bmp")), QSize(40, 30), Qt::green));
-    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("c.bmp"))).constData(),
-                      (folder + "/c.bmp").constData()),
-             0);
-    const auto removeFolder = qScopeGuard([&] {
-        ::unlink((folder + "/c.bmp").constData());
-        ::rmdir(folder.constData());
-    });
+    QVERIFY(made.move(QFile::encodeName(path(QStringLiteral("c.bmp"))), folder + "/c.bmp"));
     setEntry(0, QStringLiteral("c.bmp"), QStringLiteral("/home/elsewhere/photos/c.bmp"));
     m_sengen.openedRecordPath = folder + "/album.tp";
 
