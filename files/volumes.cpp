@@ -27,15 +27,7 @@ bool isSystemMountPoint(const QString &root)
     });
 }
 
-} // namespace
-
-QString Volume::displayText() const
-{
-    if (label.isEmpty() || label == rootPath)
-        return rootPath;
-    return QStringLiteral("%1 [%2]").arg(rootPath, label);
-}
-
+// Kernel and system file systems (proc, sysfs, cgroup, ...) hold nothing to browse.
 bool isPseudoFileSystem(const QByteArray &type)
 {
     static const char *const pseudo[] = {
@@ -46,33 +38,57 @@ bool isPseudoFileSystem(const QByteArray &type)
                        [&](const char *p) { return type == p; });
 }
 
-QList<Volume> browsableVolumes(const QString &currentFolder)
+Mount mountOf(const QStorageInfo &info)
+{
+    return {info.rootPath(), info.fileSystemType(), info.name(), info.isValid() && info.isReady()};
+}
+
+} // namespace
+
+QString Volume::displayText() const
+{
+    if (label.isEmpty() || label == rootPath)
+        return rootPath;
+    return QStringLiteral("%1 [%2]").arg(rootPath, label);
+}
+
+QList<Volume> browsableVolumes(const Mount &root, const QList<Mount> &kept,
+                               const QList<Mount> &mounted)
 {
     QList<Volume> volumes;
-    auto add = [&](const QStorageInfo &info) {
-        const QString root = info.rootPath();
-        const bool known = std::any_of(volumes.begin(), volumes.end(),
-                                       [&](const Volume &v) { return v.rootPath == root; });
-        if (!known && !root.isEmpty())
-            volumes.append({root, info.name()});
+    auto add = [&](const Mount &mount) {
+        const bool known = std::any_of(volumes.begin(), volumes.end(), [&](const Volume &v) {
+            return v.rootPath == mount.rootPath;
+        });
+        if (!known && !mount.rootPath.isEmpty())
+            volumes.append({mount.rootPath, mount.label});
     };
 
-    add(QStorageInfo::root());
+    add(root);
     // Inside a chroot or a container the mount table may know no volume at "/": the root
     // is still there to browse.
     if (volumes.isEmpty())
         volumes.append({QStringLiteral("/"), QString()});
-    add(QStorageInfo(QDir::homePath()));
-    add(QStorageInfo(currentFolder));
-    for (const QStorageInfo &info : QStorageInfo::mountedVolumes()) {
-        if (info.isValid() && info.isReady() && !isPseudoFileSystem(info.fileSystemType()) &&
-            !isSystemMountPoint(info.rootPath()))
-            add(info);
+    for (const Mount &mount : kept)
+        add(mount);
+    for (const Mount &mount : mounted) {
+        if (mount.ready && !isPseudoFileSystem(mount.type) && !isSystemMountPoint(mount.rootPath))
+            add(mount);
     }
     std::sort(volumes.begin() + 1, volumes.end(), [](const Volume &a, const Volume &b) {
         return naturalCompare(a.rootPath, b.rootPath) < 0;
     });
     return volumes;
+}
+
+QList<Volume> browsableVolumes(const QString &currentFolder)
+{
+    QList<Mount> mounted;
+    for (const QStorageInfo &info : QStorageInfo::mountedVolumes())
+        mounted.append(mountOf(info));
+    return browsableVolumes(
+        mountOf(QStorageInfo::root()),
+        {mountOf(QStorageInfo(QDir::homePath())), mountOf(QStorageInfo(currentFolder))}, mounted);
 }
 
 QString volumeRootOf(const QString &path)

@@ -15,11 +15,23 @@ struct Volume
     QString displayText() const;
 };
 
-// Kernel and system file systems (proc, sysfs, cgroup, ...) hold nothing to browse.
-bool isPseudoFileSystem(const QByteArray &type);
+// A file system as the mount table tells of it.
+struct Mount
+{
+    QString rootPath;  // the mount point; empty when the table knows none
+    QByteArray type;   // "ext4", "proc", ...
+    QString label;     // may be empty
+    bool ready = true; // mounted and answering
+};
 
-// The mounted, ready, browsable volumes, root "/" first, then by mount point, one entry per
-// mount point. The volume holding `currentFolder` is always among them.
+// The volumes to offer, root "/" first, then by mount point, one entry per mount point:
+// `root` (or "/" when the mount table knows no root), the volumes of `kept` whatever they
+// are, and those of `mounted` that are ready and hold the user's files, not the kernel's
+// or the system's.
+QList<Volume> browsableVolumes(const Mount &root, const QList<Mount> &kept,
+                               const QList<Mount> &mounted);
+// The same for this machine's mounts; the volumes of the home folder and of
+// `currentFolder` are always among them.
 QList<Volume> browsableVolumes(const QString &currentFolder);
 
 // The mount point of the volume that holds `path`.

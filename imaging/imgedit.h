@@ -13,10 +13,11 @@
 namespace vuk {
 
 // Our imaging control, a plain object without a window: it holds one image file, fits it
-// to the control's size and renders it at that scale. The operations keep the names the
-// callers were written against (ImageFile, FitImage, ShowImage, ...). The rendering stays
-// in memory, with no work file and no clipboard: shownImage() is the image as shown,
-// shownRegion() a square of it. One thread at a time; any thread.
+// to the control's size and renders it at that scale. Its operations carry the imaging
+// control's own vocabulary (ImageFile, FitImage, ShowImage, ...), as the windows and their
+// controls keep theirs. The rendering stays in memory, with no work file and no clipboard:
+// shownImage() is the image as shown, shownRegion() a square of it. One thread at a time;
+// any thread.
 class ImgEdit
 {
 public:
@@ -63,7 +64,8 @@ public:
     // Empties the control: no file, no image, no error.
     void ClearImage();
 
-    // Kept for the callers that set it; a true-colour screen needs no palette choice.
+    // The palette choice of a screen with few colours. It is stored and changes nothing:
+    // the rendering is true colour on every screen.
     void DisplayPalette(int16_t palette) { m_displayPalette = palette; }
     int16_t displayPalette() const { return m_displayPalette; }
 

@@ -1,5 +1,8 @@
 #include "import/memorybudget.h"
 
+// Local
+#include "core/uniquefd.h"
+
 // std
 #include <algorithm>
 #include <cerrno>
@@ -16,19 +19,18 @@ namespace {
 QByteArray readSystemFile(const QByteArray &path)
 {
     QByteArray text;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd)
         return text;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0 || text.size() > (1 << 20))
             break;
         text.append(buffer, got);
     }
-    ::close(fd);
     return text;
 }
 

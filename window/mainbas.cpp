@@ -13,8 +13,9 @@ namespace vuk {
 
 namespace {
 
-// Steps 8 to 14 of the start-up: `MainPic` and `Scr` from the client area's size, the
-// scroll bar's left edge from its width as loaded.
+// Places `MainPic` and `Scr` in the client area that the window has now: again whenever a
+// frame added by the window manager changes it. The bar's left edge counts its width as
+// loaded, before it is narrowed.
 void layoutContent(MainFrm &frm)
 {
     frm.setContentGeometry(contentGeometry(frm.innerSize(), MainFrm::ScrDesignWidth,

@@ -71,8 +71,7 @@ int main(int argc, char *argv[])
         QList<QRgb> palette;
         for (int i = 0; i < 256; ++i)
             palette.append(qRgb(i, i, i));
-        const QByteArray blank =
-            test::rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2));
+        const QByteArray blank = test::rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2));
         return write(dir + "/blank.bmp", blank) ? 0 : 1;
     }
     if (kind == "scans") {

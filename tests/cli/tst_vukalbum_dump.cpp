@@ -1,4 +1,5 @@
 #include "core/albumcodec.h"
+#include "tests/support/rawnames.h"
 #include "tests/support/recordfixtures.h"
 #include "tests/support/shellfixtures.h"
 
@@ -10,10 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-// System
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace vuk;
 
@@ -195,15 +192,10 @@ void TestVukalbumDump::opensTheArgumentsBytes()
 {
     const QByteArray name("inv\xff.tp");
     const QByteArray path = QFile::encodeName(m_dir->path()) + '/' + name;
-    const QByteArray record = test::oneImageRecord();
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    const bool written = ::write(fd, record.constData(), size_t(record.size())) == record.size();
-    ::close(fd);
-    QVERIFY(written);
+    test::RawNames made;
+    QVERIFY(made.file(path, test::oneImageRecord()));
 
     Run run = runDumpOfBytes(m_dir->path(), name);
-    ::unlink(path.constData());
     QCOMPARE(run.exitCode, 0);
     compareDump(run.out, test::oneImageAlbum());
 

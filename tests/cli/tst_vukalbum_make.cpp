@@ -55,7 +55,6 @@ private slots:
     void recordsACodePage932FolderByItsText();
     void showsNamesSafely();
     void showsNamesSafelyInTheProgress();
-    void cleanup();
 
 private:
     Run make(const QStringList &args, const QString &workingDirectory = {}) const;
@@ -86,14 +85,6 @@ void TestVukalbumMake::init()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("albums")));
     QCOMPARE(test::writeNumberedImages(images(), QStringLiteral("img%1.bmp"), 7, {100, 80}).size(),
              7);
-}
-
-// QTemporaryDir cannot remove names that are not UTF-8.
-void TestVukalbumMake::cleanup()
-{
-    if (m_dir)
-        QProcess::execute(QStringLiteral("/bin/rm"),
-                          {QStringLiteral("-rf"), QStringLiteral("--"), m_dir->path()});
 }
 
 Run TestVukalbumMake::shell(const QString &script) const
@@ -294,7 +285,8 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
     }
     QProcess process;
     const QString program = command.takeFirst();
-    process.start(program, command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
+    process.start(program,
+                  command + QStringList{QStringLiteral("make"), images(), albums() + "/a"});
     QVERIFY(process.waitForFinished(60000));
     QFile::setPermissions(albums(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -363,10 +355,10 @@ void TestVukalbumMake::recordsTheFoldersRealPath()
 void TestVukalbumMake::takesArgumentsAsBytes()
 {
     const QByteArray undecodable = QByteArray("inv\xff\xfe") + "dir";
-    QCOMPARE(::mkdir((sandbox() + '/' + undecodable).constData(), 0755), 0);
-    QCOMPARE(::rename(QFile::encodeName(images() + QStringLiteral("/img1.bmp")).constData(),
-                      (sandbox() + '/' + undecodable + "/img1.bmp").constData()),
-             0);
+    test::RawNames made;
+    QVERIFY(made.folder(sandbox() + '/' + undecodable));
+    QVERIFY(made.move(QFile::encodeName(images() + QStringLiteral("/img1.bmp")),
+                      sandbox() + '/' + undecodable + "/img1.bmp"));
     const QString make = QStringLiteral("exec \"$VUKALBUM\" make %1 %2");
 
     // Found, read by its bytes, and refused only because the album could not name it.
@@ -383,7 +375,7 @@ void TestVukalbumMake::takesArgumentsAsBytes()
              qPrintable(run.errors));
 
     // The album's own folder and name are written as their bytes, exactly.
-    QCOMPARE(::mkdir((sandbox() + "/out\xfe").constData(), 0755), 0);
+    QVERIFY(made.folder(sandbox() + "/out\xfe"));
     run = shell(
         make.arg(QStringLiteral("images"), test::shellBytes(QByteArray("out\xfe/al\xff") + "bum")));
     QCOMPARE(run.exitCode, 0);
@@ -400,10 +392,10 @@ void TestVukalbumMake::takesArgumentsAsBytes()
 void TestVukalbumMake::recordsACodePage932FolderByItsText()
 {
     const QByteArray folder = sandbox() + "/\x82\xa0";
-    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-    QCOMPARE(::rename(QFile::encodeName(images() + QStringLiteral("/img1.bmp")).constData(),
-                      (folder + "/img1.bmp").constData()),
-             0);
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
+    QVERIFY(
+        made.move(QFile::encodeName(images() + QStringLiteral("/img1.bmp")), folder + "/img1.bmp"));
 
     const Run run = shell(
         QStringLiteral("exec \"$VUKALBUM\" make %1 albums/a").arg(test::shellBytes("\x82\xa0")));

@@ -6,10 +6,10 @@
 #include "files/recordlock.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
+#include "tests/support/rawnames.h"
 #include "tests/support/recordfixtures.h"
 
 // Qt
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,7 +31,6 @@ class TestAlbumWriter : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void writesTheExactPair_data();
     void writesTheExactPair();
@@ -66,15 +65,6 @@ void TestAlbumWriter::init()
 {
     m_dir = fastSandbox();
     QVERIFY(m_dir->isValid());
-}
-
-// QTemporaryDir cannot remove names that are not UTF-8.
-void TestAlbumWriter::cleanup()
-{
-    if (m_dir)
-        QVERIFY(QProcess::execute(QStringLiteral("/bin/rm"),
-                                  {QStringLiteral("-rf"), QStringLiteral("--"), m_dir->path()}) ==
-                0);
 }
 
 void TestAlbumWriter::setUpPair(bool oldAlbum)
@@ -125,7 +115,8 @@ void TestAlbumWriter::writesTheExactPair()
 void TestAlbumWriter::namesAreTheFileSystemsBytes()
 {
     const QByteArray sub = folder() + "/f\xff\xfe";
-    QCOMPARE(::mkdir(sub.constData(), 0755), 0);
+    test::RawNames made;
+    QVERIFY(made.folder(sub));
     FileOps ops;
     const AlbumTarget target{sub, QStringLiteral("f\\xff\\xfe"),
                              "al\xff"

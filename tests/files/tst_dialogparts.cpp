@@ -8,6 +8,17 @@
 
 using namespace vuk;
 
+Q_DECLARE_METATYPE(vuk::Mount)
+
+namespace {
+
+Mount mount(const char *type, const QString &path, const QString &label = {}, bool ready = true)
+{
+    return {path, type, label, ready};
+}
+
+} // namespace
+
 class TestDialogParts : public QObject
 {
     Q_OBJECT
@@ -15,8 +26,8 @@ class TestDialogParts : public QObject
 private slots:
     void position_data();
     void position();
-    void pseudoFileSystems_data();
-    void pseudoFileSystems();
+    void volumesOfAMountTable_data();
+    void volumesOfAMountTable();
     void volumeList();
 };
 
@@ -47,24 +58,77 @@ void TestDialogParts::position()
     QCOMPARE(dialogPosition(screen, width, twipsX, int16_t(twipsY)), position);
 }
 
-void TestDialogParts::pseudoFileSystems_data()
+void TestDialogParts::volumesOfAMountTable_data()
 {
-    QTest::addColumn<QByteArray>("type");
-    QTest::addColumn<bool>("pseudo");
-    for (const char *type : {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "mqueue", "debugfs",
-                             "tracefs", "securityfs", "pstore", "bpf", "autofs", "configfs",
-                             "fusectl", "hugetlbfs", "binfmt_misc"})
-        QTest::newRow(type) << QByteArray(type) << true;
-    for (const char *type : {"ext4", "xfs", "btrfs", "vfat", "exfat", "ntfs3", "fuseblk", "nfs4",
-                             "cifs", "fuse.sshfs", "iso9660", "overlay", "tmpfs"})
-        QTest::newRow(type) << QByteArray(type) << false;
+    QTest::addColumn<Mount>("root");
+    QTest::addColumn<QList<Mount>>("kept"); // the home folder's and the current folder's
+    QTest::addColumn<QList<Mount>>("mounted");
+    QTest::addColumn<QStringList>("shown");
+
+    // A desktop with a chroot for building packages: the kernel's file systems in their
+    // places and again inside the chroot, the system's own tmpfs, a snap, an empty CD
+    // drive, a disk mounted twice.
+    const Mount root = mount("ext4", "/");
+    const Mount home = mount("ext4", "/home");
+    const QList<Mount> desktop = {
+        mount("proc", "/proc"),
+        mount("sysfs", "/sys"),
+        mount("cgroup2", "/sys/fs/cgroup"),
+        mount("devtmpfs", "/dev"),
+        mount("devpts", "/dev/pts"),
+        mount("tmpfs", "/dev/shm"),
+        mount("tmpfs", "/run"),
+        mount("tmpfs", "/run/user/1000"),
+        mount("autofs", "/proc/sys/fs/binfmt_misc"),
+        mount("squashfs", "/snap/core22/1380"),
+        root,
+        mount("vfat", "/boot/efi", "EFI"),
+        home,
+        mount("ext4", "/media/disk10"),
+        mount("ext4", "/media/disk2"),
+        mount("vfat", "/run/media/ann/USB STICK", "USB STICK"),
+        mount("nfs4", "/mnt/nas"),
+        mount("fuse.sshfs", "/home/ann/remote"),
+        mount("iso9660", "/mnt/cdrom", "", false),
+        mount("proc", "/srv/chroot/bookworm/proc"),
+        mount("sysfs", "/srv/chroot/bookworm/sys"),
+        mount("devpts", "/srv/chroot/bookworm/dev/pts"),
+        mount("ext4", "/srv/chroot/bookworm/home"),
+        home,
+    };
+    const QStringList desktopShown = {"/",
+                                      "/boot/efi [EFI]",
+                                      "/home",
+                                      "/home/ann/remote",
+                                      "/media/disk2",
+                                      "/media/disk10",
+                                      "/mnt/nas",
+                                      "/run/media/ann/USB STICK [USB STICK]",
+                                      "/srv/chroot/bookworm/home"};
+    QTest::newRow("desktop") << root << QList<Mount>{home, home} << desktop << desktopShown;
+    QStringList withRuntime = desktopShown;
+    withRuntime.insert(8, QStringLiteral("/run/user/1000"));
+    QTest::newRow("current folder in a system area")
+        << root << QList<Mount>{home, mount("tmpfs", "/run/user/1000")} << desktop << withRuntime;
+    QTest::newRow("container without a root in the table")
+        << Mount() << QList<Mount>{Mount(), Mount()}
+        << QList<Mount>{mount("overlay", "/data"), mount("proc", "/proc")}
+        << QStringList{"/", "/data"};
 }
 
-void TestDialogParts::pseudoFileSystems()
+// What the drive list offers from a mount table: the root first, then the user's volumes
+// in natural order of their mount points, each once; nothing of the kernel's, wherever it
+// is mounted, nor of the system's, except the folders the dialog must be able to show.
+void TestDialogParts::volumesOfAMountTable()
 {
-    QFETCH(QByteArray, type);
-    QFETCH(bool, pseudo);
-    QCOMPARE(isPseudoFileSystem(type), pseudo);
+    QFETCH(Mount, root);
+    QFETCH(QList<Mount>, kept);
+    QFETCH(QList<Mount>, mounted);
+    QFETCH(QStringList, shown);
+    QStringList texts;
+    for (const Volume &volume : browsableVolumes(root, kept, mounted))
+        texts.append(volume.displayText());
+    QCOMPARE(texts, shown);
 }
 
 // The machine's own mounts: the root first, the home folder's and the current folder's

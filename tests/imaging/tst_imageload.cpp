@@ -2,6 +2,7 @@
 #include "imaging/imageload.h"
 #include "tests/support/bmpfixtures.h"
 #include "tests/support/jpegfixtures.h"
+#include "tests/support/rawnames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,7 +10,6 @@
 #include <turbojpeg.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace vuk;
 using namespace vuk::test;
@@ -88,8 +88,7 @@ void TestImageLoad::contentDecidesFormat_data()
     const QImage image = pattern(QSize(120, 90));
     QTest::newRow("BMP named .jpg") << "x.jpg" << encodeBmp(image) << QSize(120, 90);
     QTest::newRow("BMP without extension") << "x" << encodeBmp(image) << QSize(120, 90);
-    QTest::newRow("JPEG named .bmp")
-        << "x.bmp" << test::encodeJpeg(image) << QSize(120, 90);
+    QTest::newRow("JPEG named .bmp") << "x.bmp" << test::encodeJpeg(image) << QSize(120, 90);
     QTest::newRow("text named .bmp") << "x.bmp" << QByteArray("just some text\n") << QSize();
     QTest::newRow("PNG named .bmp") << "x.bmp" << QByteArray("\x89PNG\r\n\x1a\n....") << QSize();
 }
@@ -125,14 +124,9 @@ void TestImageLoad::doubleDensityNameIsIgnored()
 void TestImageLoad::nonUtf8Name()
 {
     const QByteArray name = QFile::encodeName(m_dir->path()) + "/\x89\xe6\x91\x9c.bmp";
-    FILE *raw = ::fopen(name.constData(), "wb");
-    QVERIFY(raw);
-    const QByteArray bytes = encodeBmp(pattern(QSize(30, 20)));
-    QCOMPARE(::fwrite(bytes.constData(), 1, size_t(bytes.size()), raw), size_t(bytes.size()));
-    ::fclose(raw);
+    test::RawNames made;
+    QVERIFY(made.file(name, encodeBmp(pattern(QSize(30, 20)))));
     const ImageLoad load = loadImage(name, QSize(80, 80));
-    // QTemporaryDir cannot remove a name it cannot decode.
-    ::unlink(name.constData());
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.pixelSize, QSize(30, 20));
 }
@@ -223,9 +217,8 @@ void TestImageLoad::display_data()
     // Decoded at 1/2 (600 × 400) for a fit of 540 × 360, then resampled: close to the
     // full decode scaled down, though not bit for bit (a point sample differs by 0.45).
     QTest::newRow("progressive JPEG") << jpeg << QSize(540, 400) << QSize(540, 360) << 0.25;
-    QTest::newRow("JPEG turned by EXIF")
-        << test::withApp1(jpeg, test::exifPayload(turned)) << QSize(540, 540)
-        << QSize(360, 540) << 0.25;
+    QTest::newRow("JPEG turned by EXIF") << test::withApp1(jpeg, test::exifPayload(turned))
+                                         << QSize(540, 540) << QSize(360, 540) << 0.25;
     QTest::newRow("BMP") << encodeBmp(image) << QSize(500, 500) << QSize(500, 333) << 0.0;
     QTest::newRow("smaller than the box: as it is")
         << encodeBmp(image) << QSize(1920, 1080) << QSize(1200, 800) << 0.0;

@@ -18,8 +18,8 @@ private slots:
     void init();
     void importCallOrder();
     void unreadableFileEmptiesTheControl();
-    void viewerCallOrder_data();
-    void viewerCallOrder();
+    void screenSizedControl_data();
+    void screenSizedControl();
     void handOverFromWorkerThread();
     void largerShowDecodesAgain();
 
@@ -93,7 +93,7 @@ void TestImgEdit::unreadableFileEmptiesTheControl()
     QVERIFY(!edit.ShowImage());
 }
 
-void TestImgEdit::viewerCallOrder_data()
+void TestImgEdit::screenSizedControl_data()
 {
     QTest::addColumn<QSize>("image");
     QTest::addColumn<QSize>("shown");
@@ -101,21 +101,21 @@ void TestImgEdit::viewerCallOrder_data()
     QTest::newRow("small image is not enlarged") << QSize(100, 50) << QSize(100, 50);
 }
 
-// As the viewer drives ORGPic: size of the client area, ImageFile, DisplayPalette(3),
-// FitImage(0), ShowImage.
-void TestImgEdit::viewerCallOrder()
+// A control of the screen's size, as the viewer's: the whole image inside it, never
+// enlarged, with the pixels of the reference resampling.
+void TestImgEdit::screenSizedControl()
 {
     QFETCH(QSize, image);
     QFETCH(QSize, shown);
+    const QImage picture = pattern(image);
     ImgEdit edit;
     edit.setSize(QSize(1920, 1080));
-    QVERIFY2(edit.ImageFile(write("v.bmp", pattern(image))), qPrintable(edit.error()));
-    edit.DisplayPalette(3);
-    edit.FitImage(0);
+    QVERIFY2(edit.ImageFile(write("v.bmp", picture)), qPrintable(edit.error()));
+    edit.FitImage(ImgEdit::FitWhole);
     QVERIFY(edit.ShowImage());
     QCOMPARE(edit.shownImage().size(), shown);
     QCOMPARE(edit.shownImage().format(), QImage::Format_RGB32);
-    QCOMPARE(edit.displayPalette(), int16_t(3));
+    QCOMPARE_LE(maxChannelDifference(edit.shownImage(), fitImage(picture, QSize(1920, 1080))), 2);
 }
 
 // The import decodes on a worker thread and hands the result over; the control then

@@ -2,18 +2,13 @@
 
 // Local
 #include "tests/support/importfixtures.h"
+#include "tests/support/rawnames.h"
 
 // Qt
 #include <QBuffer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
-// System
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // std
 #include <cstdlib>
@@ -178,15 +173,12 @@ void TestAlbumBuilder::skipsUnreadableFile()
 void TestAlbumBuilder::namesFilesWhoseNamesCannotBeShown()
 {
     // Neither UTF-8 nor code page 932: the listing cannot give the name as text.
-    const QByteArray raw = QFile::encodeName(m_dir->path()) + "/\xff\xfe.bmp";
-    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    ::close(fd);
+    test::RawNames made;
+    QVERIFY(made.file(QFile::encodeName(m_dir->path()) + "/\xff\xfe.bmp"));
     QVERIFY(test::writeFilledImage(path("ok.bmp"), {8, 8}, Qt::red));
 
     const BuildResult result =
         AlbumBuilder(m_album, m_sheet).build(QFile::encodeName(m_dir->path()), m_dir->path());
-    ::unlink(raw.constData());
 
     QCOMPARE(result.imported, 1);
     QCOMPARE(result.skipped.size(), 1);
@@ -283,14 +275,10 @@ void TestAlbumBuilder::unreadableFolderImportsNothing()
 void TestAlbumBuilder::readsTheFolderByItsBytesAndRecordsItsText()
 {
     const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\x82\xa0";
-    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-    const auto remove = qScopeGuard([&] {
-        ::unlink((folder + "/a.bmp").constData());
-        ::rmdir(folder.constData());
-    });
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
     QVERIFY(test::writeFilledImage(path("a.bmp"), {8, 8}, Qt::red));
-    QCOMPARE(
-        ::rename(QFile::encodeName(path("a.bmp")).constData(), (folder + "/a.bmp").constData()), 0);
+    QVERIFY(made.move(QFile::encodeName(path("a.bmp")), folder + "/a.bmp"));
 
     const BuildResult result =
         AlbumBuilder(m_album, m_sheet).build(folder, QStringLiteral("/x/あ"));

@@ -2,6 +2,7 @@
 
 // Local
 #include "tests/support/childprocess.h"
+#include "tests/support/importfixtures.h"
 #include "tests/support/rawnames.h"
 
 // Qt
@@ -20,19 +21,9 @@ using namespace vuk;
 
 namespace {
 
-// Creates a file by its raw name bytes, which QFile cannot do for names that are not UTF-8.
-bool touchRaw(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 bool touch(const QString &path)
 {
-    return touchRaw(QFile::encodeName(path));
+    return test::writeBytes(path, {});
 }
 
 QStringList names(const FolderListing &listing)

@@ -139,8 +139,7 @@ void TestLoadPlan::rleBmpPlannedRowByRow()
     QList<QRgb> palette;
     for (int i = 0; i < 256; ++i)
         palette.append(qRgb(i, i, i));
-    const QByteArray path =
-        store(test::rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2)));
+    const QByteArray path = store(test::rle8Bmp(8192, 8192, palette, QByteArray("\x00\x01", 2)));
     const LoadPlan plan = planThumbnailLoad(path);
     QVERIFY2(plan.memory < 8 << 20, qPrintable(QString::number(plan.memory)));
     const ImageLoad load = loadImage(path, ThumbBox, plan.limits);

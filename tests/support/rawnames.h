@@ -8,7 +8,9 @@ namespace vuk::test {
 
 // Files and folders made by their names' own bytes, which QFile and QDir cannot do for
 // names that are not UTF-8, and removed again, last made first, when this goes: a
-// QTemporaryDir does not see such names and so cannot remove them.
+// QTemporaryDir does not see such names and so cannot remove them. A folder goes with all
+// that it then holds, whoever wrote it (the program under test too), by the names' bytes
+// and without following a symbolic link. Tests make every such name through one of these.
 class RawNames
 {
 public:

@@ -2,6 +2,7 @@
 #include "core/sengen.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/jpegfixtures.h"
+#include "tests/support/rawnames.h"
 #include "tests/viewer/modalwatch.h"
 #include "viewer/imagecontrol.h"
 #include "viewer/picfrm.h"
@@ -138,18 +139,17 @@ QColor TestPicFrm::colourViewed(int i)
 void TestPicFrm::opensCoveringTheScreen_data()
 {
     QTest::addColumn<int>("colorBits");
-    QTest::addColumn<int>("palette");
-    QTest::newRow("8 bits: palette untouched") << 8 << 0;
-    QTest::newRow("16 bits") << 16 << 3;
-    QTest::newRow("24 bits") << 24 << 3;
+    QTest::newRow("8 bits") << 8;
+    QTest::newRow("16 bits") << 16;
+    QTest::newRow("24 bits") << 24;
 }
 
 // The opening: outer frame on the whole screen, not maximized; the caption is the file name
-// alone; `ORGPic` over the client area; the palette rule; modal and without owner.
+// alone; `ORGPic` over the client area; modal and without owner; the image in its own
+// colours whatever the screen's depth.
 void TestPicFrm::opensCoveringTheScreen()
 {
     QFETCH(int, colorBits);
-    QFETCH(int, palette);
     writeAlbum(3);
     m_sengen.ColorBits = int16_t(colorBits);
 
@@ -163,7 +163,6 @@ void TestPicFrm::opensCoveringTheScreen()
         QVERIFY(!viewer.isMaximized());
         QCOMPARE(viewer.windowTitle(), QStringLiteral("img2.bmp"));
         QCOMPARE(viewer.ORGPic()->geometry(), viewer.rect());
-        QCOMPARE(viewer.ORGPic()->imgEdit().displayPalette(), palette);
         QCOMPARE(viewer.windowModality(), Qt::ApplicationModal);
         QCOMPARE(viewer.parentWidget(), nullptr);
         QCOMPARE(shownColour(viewer), colourOf(2));
@@ -327,12 +326,10 @@ void TestPicFrm::showsTheFileAsItIsNow()
 void TestPicFrm::findsTheFileBesideTheRecord()
 {
     QVERIFY(test::writeFilledImage(path(QStringLiteral("a.bmp")), QSize(40, 30), Qt::green));
-    const QByteArray cp932Name = QFile::encodeName(m_dir->path()) + "/\x82\xa0.jpg";
+    test::RawNames made;
     QVERIFY(test::writeFilledImage(path(QStringLiteral("b.jpg")), QSize(40, 30), Qt::blue));
-    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("b.jpg"))).constData(),
-                      cp932Name.constData()),
-             0);
-    const auto removeCp932 = qScopeGuard([&] { ::unlink(cp932Name.constData()); });
+    QVERIFY(made.move(QFile::encodeName(path(QStringLiteral("b.jpg"))),
+                      QFile::encodeName(m_dir->path()) + "/\x82\xa0.jpg"));
     setEntry(0, QStringLiteral("a.bmp"), QStringLiteral("/home/elsewhere/photos/a.bmp"));
     setEntry(1, QStringLiteral("あ.jpg"), QStringLiteral("C:\\写真\\あ.jpg"));
     m_sengen.openedRecordPath = QFile::encodeName(path(QStringLiteral("album.tp")));
@@ -359,15 +356,10 @@ void TestPicFrm::findsTheFileBesideTheRecord()
 void TestPicFrm::findsTheFileBesideARecordWhoseFolderIsNoText()
 {
     const QByteArray folder = QFile::encodeName(m_dir->path()) + "/\xff";
-    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    test::RawNames made;
+    QVERIFY(made.folder(folder));
     QVERIFY(test::writeFilledImage(path(QStringLiteral("c.bmp")), QSize(40, 30), Qt::green));
-    QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("c.bmp"))).constData(),
-                      (folder + "/c.bmp").constData()),
-             0);
-    const auto removeFolder = qScopeGuard([&] {
-        ::unlink((folder + "/c.bmp").constData());
-        ::rmdir(folder.constData());
-    });
+    QVERIFY(made.move(QFile::encodeName(path(QStringLiteral("c.bmp"))), folder + "/c.bmp"));
     setEntry(0, QStringLiteral("c.bmp"), QStringLiteral("/home/elsewhere/photos/c.bmp"));
     m_sengen.openedRecordPath = folder + "/album.tp";
 
@@ -478,8 +470,11 @@ void TestPicFrm::fitFollowsTheWindowUntilTheImageIsDrawn()
     QSize control;
     QSize shown;
     watch.onViewer = [&](PicFrm &viewer) {
+        // The viewer is on screen before its first expose, at which it places itself over
+        // the screen once more: the window system's own change comes after that.
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         viewer.resize(given);
-        QTest::qWait(10);
+        QTRY_COMPARE(viewer.ORGPic()->size(), given);
         // Nor is a second read, for a control that grew, held back.
         answer->release(2);
         QVERIFY(waitForImage(viewer, 0));

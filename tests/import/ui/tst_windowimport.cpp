@@ -23,9 +23,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
 
 using namespace vuk;
@@ -481,10 +478,8 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
 {
     writeImages(m_dir->path(), 2);
     // Neither UTF-8 nor code page 932: no encoding gives these bytes back.
-    const QByteArray raw = QFile::encodeName(m_dir->path()) + "/bad\xFF\xFF.jpg";
-    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
-    QVERIFY(fd >= 0);
-    ::close(fd);
+    test::RawNames made;
+    QVERIFY(made.file(QFile::encodeName(m_dir->path()) + "/bad\xFF\xFF.jpg"));
 
     Program p;
     ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
@@ -497,7 +492,6 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
     const FolderListing listing =
         listFolder(QFile::encodeName(m_dir->path()), m_dir->path(), QStringLiteral("*.bmp;*.jpg"));
     job.run(m_dir->path(), listing.entries, listing.unnamable);
-    ::unlink(raw.constData());
 
     // Named as vukalbum names it: each byte without text as \xHH, so that two such names
     // never look the same.
