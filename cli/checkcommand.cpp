@@ -2,6 +2,7 @@
 
 // Local
 #include "cli/albumargument.h"
+#include "cli/usage.h"
 #include "core/displayname.h"
 #include "core/joinpath.h"
 #include "core/realpath.h"
@@ -21,6 +22,12 @@
 namespace vuk::cli {
 
 namespace {
+
+const char *const checkUsage =
+    "使い方: vukalbum check FILE.tp\n"
+    "\n"
+    "アルバムの記録 FILE.tp とサムネイルの FILE.bmp と記録された画像が揃っているかを調べ、\n"
+    "問題ごとに 1 行を標準出力に表示します。問題がなければ 0 で終わります。\n";
 
 // The record file `path` as the window has it for an album it opened: its folder's real
 // path and its name. Empty when the folder has no real path.
@@ -72,16 +79,17 @@ QStringList imageProblems(const AlbumRec &album, const QByteArray &recordFile)
 
 int runCheck(const QList<QByteArray> &args)
 {
-    if (args.size() != 1) {
-        std::fputs("使い方: vukalbum check FILE.tp\n", stderr);
-        return 2;
-    }
-    const AlbumRead read = readAlbumArgument(args.first(), true, "check");
+    const FileArgument file = fileArgument(args);
+    if (file.help)
+        return printUsage(checkUsage);
+    if (!file.problem.isEmpty())
+        return usageError("check", file.problem, checkUsage);
+    const AlbumRead read = readAlbumArgument(file.path, true, "check");
     QStringList problems;
     if (!read.ok())
         problems.append(read.error);
     if (read.recordRead)
-        problems += imageProblems(read.album, realRecordFile(args.first()));
+        problems += imageProblems(read.album, realRecordFile(file.path));
     for (const QString &line : std::as_const(problems))
         std::fputs((line + u'\n').toUtf8().constData(), stdout);
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 // Local
 #include "cli/albumargument.h"
+#include "cli/usage.h"
 #include "core/displayname.h"
 
 // Qt
@@ -49,6 +50,11 @@ void appendJsonString(QByteArray &out, const QString &text)
     out.append('"');
 }
 
+const char *const dumpUsage =
+    "使い方: vukalbum dump FILE.tp\n"
+    "\n"
+    "アルバムの記録 FILE.tp の 100 項目すべてを JSON で標準出力に表示します。\n";
+
 QByteArray albumJson(const AlbumRec &album)
 {
     QByteArray out = "{\"count\": " + QByteArray::number(album.ImgCount) + ", \"entries\": [\n";
@@ -69,11 +75,12 @@ QByteArray albumJson(const AlbumRec &album)
 
 int runDump(const QList<QByteArray> &args)
 {
-    if (args.size() != 1) {
-        std::fputs("使い方: vukalbum dump FILE.tp\n", stderr);
-        return 2;
-    }
-    const AlbumRead read = readAlbumArgument(args.first(), false, "dump");
+    const FileArgument file = fileArgument(args);
+    if (file.help)
+        return printUsage(dumpUsage);
+    if (!file.problem.isEmpty())
+        return usageError("dump", file.problem, dumpUsage);
+    const AlbumRead read = readAlbumArgument(file.path, false, "dump");
     if (!read.ok()) {
         sayError("dump", read.error);
         return 1;

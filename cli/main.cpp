@@ -1,4 +1,6 @@
 #include "cli/commands.h"
+#include "cli/usage.h"
+#include "core/displayname.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +17,11 @@ const char *const usage =
     "                                    調べ、問題ごとに 1 行で表示します\n"
     "  make [--jobs N] IMAGE_FOLDER ALBUM_FOLDER/NAME\n"
     "                                    フォルダの画像から NAME.tp と NAME.bmp を作ります\n"
-    "  --help                            この説明を表示します\n";
+    "  --help                            この説明を表示します\n"
+    "  --version                         版を表示します\n"
+    "\n"
+    "vukalbum <コマンド> --help でコマンドの説明を表示します。\n"
+    "詳しくは man vukalbum をご覧ください。\n";
 
 } // namespace
 
@@ -27,21 +33,22 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));
     QCoreApplication app(argc, argv);
-    if (args.isEmpty()) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    if (args.isEmpty())
+        return vuk::cli::usageError(nullptr, QStringLiteral("コマンドを指定してください"), usage);
     const QByteArray command = args.takeFirst();
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(usage, stdout);
-        return 0;
-    }
+    if (command == "--help" || command == "-h" || command == "help")
+        return vuk::cli::printUsage(usage);
+    if (command == "--version")
+        return vuk::cli::printUsage("vukalbum " VUK_VERSION "\n");
     if (command == "dump")
         return vuk::cli::runDump(args);
     if (command == "make")
         return vuk::cli::runMake(args);
     if (command == "check")
         return vuk::cli::runCheck(args);
-    std::fputs(usage, stderr);
-    return 2;
+    const QString problem =
+        vuk::cli::isOption(command)
+            ? vuk::cli::unknownOptionProblem(command)
+            : QStringLiteral("不明なコマンド: %1").arg(vuk::terminalName(command));
+    return vuk::cli::usageError(nullptr, problem, usage);
 }

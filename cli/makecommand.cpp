@@ -2,6 +2,7 @@
 
 // Local
 #include "cli/progressbar.h"
+#include "cli/usage.h"
 #include "core/albumcodec.h"
 #include "core/displayname.h"
 #include "core/joinpath.h"
@@ -31,6 +32,9 @@ const char *const makeUsage =
     "\n"
     "  --jobs N   同時に読み込む画像の数（既定: CPU のコア数）\n";
 
+// More decoders at once than any machine has cores is a typing error.
+constexpr int MaxJobs = 1024;
+
 struct MakeArgs
 {
     int jobs = 0;
@@ -40,8 +44,8 @@ struct MakeArgs
     QByteArray albumName;
 };
 
-// False on wrong usage.
-bool parseArgs(const QList<QByteArray> &args, MakeArgs &out)
+// What was wrong with the arguments; empty when they are right. `help` is set for --help.
+QString parseArgs(const QList<QByteArray> &args, MakeArgs &out, bool &help)
 {
     QList<QByteArray> positional;
     bool options = true;
@@ -52,25 +56,36 @@ bool parseArgs(const QList<QByteArray> &args, MakeArgs &out)
             options = false;
             continue;
         }
+        if (options && (arg == "--help" || arg == "-h")) {
+            help = true;
+            return {};
+        }
         if (options && arg == "--jobs") {
-            if (++i == args.size())
-                return false;
-            jobs = args[i];
+            if (++i < args.size())
+                jobs = args[i];
         } else if (options && arg.startsWith("--jobs=")) {
             jobs = arg.mid(7);
-        } else if (options && arg.startsWith('-') && arg.size() > 1) {
-            return false;
+        } else if (options && isOption(arg)) {
+            return unknownOptionProblem(arg);
         } else {
             positional.append(arg);
             continue;
         }
         bool number = false;
         out.jobs = jobs.toInt(&number);
-        if (!number || out.jobs < 1 || out.jobs > 1024)
-            return false;
+        if (!number || out.jobs < 1)
+            return QStringLiteral("--jobs には 1 以上の数を指定してください");
+        if (out.jobs > MaxJobs)
+            return QStringLiteral("--jobs には %1 以下の数を指定してください").arg(MaxJobs);
     }
-    if (positional.size() != 2 || positional[0].isEmpty())
-        return false;
+    if (positional.isEmpty())
+        return QStringLiteral("IMAGE_FOLDER と ALBUM_FOLDER/NAME を指定してください");
+    if (positional.size() == 1)
+        return QStringLiteral("ALBUM_FOLDER/NAME を指定してください");
+    if (positional.size() > 2)
+        return extraArgumentProblem(positional[2]);
+    if (positional[0].isEmpty())
+        return QStringLiteral("IMAGE_FOLDER が空です");
     out.imageFolder = positional[0];
     out.album = positional[1];
     const NativePathParts album = splitNativePath(out.album);
@@ -78,7 +93,9 @@ bool parseArgs(const QList<QByteArray> &args, MakeArgs &out)
     out.albumName = album.name;
     if (out.albumName.toLower().endsWith(".tp"))
         out.albumName.chop(3);
-    return !out.albumName.isEmpty();
+    if (out.albumName.isEmpty())
+        return QStringLiteral("「%1」にはアルバムの名前がありません").arg(terminalName(out.album));
+    return {};
 }
 
 // Every line said is safe for a terminal already: names the command puts in go through
@@ -112,10 +129,12 @@ int runMake(const QList<QByteArray> &args)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     MakeArgs make;
-    if (!parseArgs(args, make)) {
-        std::fputs(makeUsage, stderr);
-        return 2;
-    }
+    bool help = false;
+    const QString usageProblem = parseArgs(args, make, help);
+    if (help)
+        return printUsage(makeUsage);
+    if (!usageProblem.isEmpty())
+        return usageError("make", usageProblem, makeUsage);
     // The album's folder and name are written by their own bytes; their text is only for
     // the messages.
     const AlbumTarget target{make.albumFolder, terminalName(make.albumFolder), make.albumName,
