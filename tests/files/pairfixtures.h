@@ -112,12 +112,13 @@ inline QList<QByteArray> folderNames(const QByteArray &folder)
     return names;
 }
 
-// The temporary files of saves that a folder holds.
+// The temporary files of saves that a folder holds. An album's lock file is none: a killed
+// writer leaves it, and the next writer takes it again.
 inline QList<QByteArray> tempFiles(const QByteArray &folder)
 {
     QList<QByteArray> found;
     for (const QByteArray &name : folderNames(folder))
-        if (name.startsWith(".vuk-"))
+        if (name.startsWith(".vuk-") && !name.endsWith(".lock"))
             found.append(name);
     return found;
 }

@@ -1,14 +1,17 @@
 // Local
 #include "core/sengen.h"
+#include "files/albumlock.h"
 #include "files/albumsave.h"
 #include "files/albumtemp.h"
 #include "files/albumwriter.h"
+#include "files/leftovers.h"
 #include "files/recordlock.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/recordfixtures.h"
 
 // Qt
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -267,43 +270,52 @@ void TestAlbumWriter::failureAtAnyStepLeavesTheOldPair()
     QVERIFY2(at > 15, qPrintable(QString::number(at)));
 }
 
-// Another holder of the record's lock, or of the folder's writers' lock, keeps a writer out:
-// the writer says so and changes nothing. A holder that finishes within the wait does not.
+// A write lock on the record, or the album's lock held by another writer, keeps a writer
+// out: the writer says so and changes nothing. A read lock, which anyone who may read the
+// record can take, does not; nor does a holder that finishes within the wait.
 void TestAlbumWriter::anotherHolderIsRefused()
 {
-    setUpPair(true);
-    {
+    for (const bool forWriting : {true, false}) {
+        setUpPair(true);
         RecordLock other;
-        QVERIFY(other.acquire(folder() + "/trip.tp", QStringLiteral("trip.tp"), false));
+        QVERIFY(other.acquire(folder() + "/trip.tp", QStringLiteral("trip.tp"), forWriting));
         FileOps ops;
         const WriteStatus status =
             writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
-        QVERIFY(status.inUse);
-        QVERIFY2(status.error.contains(QStringLiteral("trip.tp」は、ほかの VukImg が使っています")),
-                 qPrintable(status.error));
-        QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+        QCOMPARE(status.inUse, forWriting);
+        if (forWriting)
+            QVERIFY2(
+                status.error.contains(QStringLiteral("trip.tp」は、ほかの VukImg が使っています")),
+                qPrintable(status.error));
+        QCOMPARE(whichPair(folder(), "trip"), forWriting ? "old" : "new");
     }
-    // A child holds the folder's lock until it is told to let go, or for a fifth of the wait.
+    // A child holds the album's lock until it is told to let go, or for a fifth of the wait.
     for (const bool heldThroughout : {true, false}) {
+        setUpPair(true);
         int ready[2];
         int release[2];
         QCOMPARE(::pipe(ready), 0);
         QCOMPARE(::pipe(release), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int dir = ::open(folder().constData(), O_RDONLY | O_DIRECTORY);
-            ::flock(dir, LOCK_EX);
-            char byte = 1;
+            AlbumFolder album;
+            FileOps ops;
+            AlbumLock lock(album, ops);
+            char byte =
+                album.open(folder(), m_dir->path()) &&
+                lock.acquire("trip", trustFor(album, "trip"), {}) == AlbumLock::Result::Held;
             if (::write(ready[1], &byte, 1) != 1)
                 ::_exit(1);
             if (heldThroughout && ::read(release[0], &byte, 1) != 1)
                 ::_exit(1);
             if (!heldThroughout)
-                sleepMicroseconds(AlbumFolder::LockWaitMs * 200L);
+                sleepMicroseconds(AlbumLock::WaitMs * 200L);
+            lock.release();
             ::_exit(0);
         }
         char byte = 0;
         QCOMPARE(::read(ready[0], &byte, 1), 1);
+        QCOMPARE(byte, char(1));
         FileOps ops;
         const WriteStatus status =
             writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
@@ -313,13 +325,16 @@ void TestAlbumWriter::anotherHolderIsRefused()
             ::close(fd);
         if (heldThroughout) {
             QVERIFY(status.inUse);
-            QVERIFY2(status.error.contains(QStringLiteral("ほかの VukImg がアルバムを書き込んで")),
+            QVERIFY2(status.error.contains(QStringLiteral("ほかの VukImg が書き込んでいます")),
                      qPrintable(status.error));
             QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
         } else {
             QVERIFY2(status.ok(), qPrintable(status.error));
             QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("new"));
         }
+        // The last holder removed its lock file.
+        QCOMPARE(QFileInfo::exists(QFile::decodeName(folder() + '/' + albumLockName("trip"))),
+                 false);
     }
 }
 

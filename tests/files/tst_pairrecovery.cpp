@@ -114,9 +114,11 @@ bool TestPairRecovery::turnIntentIntoUndo()
 
 void TestPairRecovery::journalsRoundTrip()
 {
-    const QList<JournalEntry> entries{{"trip.bmp", ".vuk-00000000-00000001.tmp", 42, {}},
-                                      {"al\xff\tbum\n.tp", ".vuk-00000000-00000002.tmp",
-                                       18446744073709551615ull, ".vuk-00000000-00000003.tmp"}};
+    const QList<JournalEntry> entries{
+        {"trip.bmp", ".vuk-00000000-00000001.tmp", 42, identityOf("new"), {}, {}, -1},
+        {"al\xff\tbum\n.tp", ".vuk-00000000-00000002.tmp", 18446744073709551615ull,
+         identityOf(QByteArray(3000, 'n')), ".vuk-00000000-00000003.tmp", identityOf("old"),
+         4294967295}};
     const QByteArray bytes = encodeJournal(entries);
     QCOMPARE(decodeJournal(bytes), entries);
     // A file cut short, or changed, is no journal: its commit never began.
@@ -131,7 +133,7 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone_data()
 {
     QTest::addColumn<QByteArray>("journal"); // its name's ending
     QTest::addColumn<QByteArray>("target");
-    QTest::addColumn<bool>("inodeOfTarget");  // the journal names the target's own inode
+    QTest::addColumn<bool>("inodeOfTarget");  // the journal names the target as its new file
     QTest::addColumn<bool>("journalRemoved"); // what the recovery does with the journal
     QTest::newRow("intent for another file")
         << QByteArray(".intent") << QByteArray("photo.jpg") << false << false;
@@ -158,7 +160,13 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone()
     struct stat info;
     QCOMPARE(::stat(path(target).constData(), &info), 0);
     const QList<JournalEntry> entries{
-        {target, prefix + "00000001.tmp", inodeOfTarget ? uint64_t(info.st_ino) : 1, {}}};
+        {target,
+         prefix + "00000001.tmp",
+         inodeOfTarget ? uint64_t(info.st_ino) : 1,
+         identityOf(inodeOfTarget ? fileBytes(path(target)) : QByteArray("new")),
+         {},
+         {},
+         -1}};
     QVERIFY(putFile(path(prefix + "00000002" + journal), encodeJournal(entries)));
 
     const Recovery done = recover();
@@ -205,6 +213,10 @@ void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt()
     QVERIFY(stopSaveBetweenTheRenames(folder()));
     if (rollingBack)
         QVERIFY(turnIntentIntoUndo());
+    // The reader's own save: another user's leftovers would be ignored.
+    if (::geteuid() == 0)
+        for (const QByteArray &name : folderNames(folder()))
+            QCOMPARE(::lchown(path(name).constData(), 65534, 65534), 0);
     const QList<QByteArray> before = folderNames(folder());
 
     const int seen = withoutWriteAccess(folder(), [this] {
