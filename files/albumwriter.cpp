@@ -35,6 +35,13 @@ bool linksRefused(int error)
     return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
 }
 
+// Errors of a chmod on a file system without permission bits (FAT, exFAT): its mount
+// options give every file the same, and the file stays as created.
+bool hasNoModes(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 // The process's umask, read without changing it (umask(2) can only set it, and setting it
 // back would race with other threads that create files).
 mode_t currentUmask()
@@ -231,23 +238,25 @@ bool AlbumWriter::copyAll(SafeFile &source, int fd, IdentityHasher &hasher)
 
 int AlbumWriter::stage(AlbumTempKind kind, mode_t mode, const Fill &fill, Staged &out)
 {
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < CreateAttempts; ++attempt) {
+    UniqueFd file;
+    for (int attempt = 0; !file && attempt < CreateAttempts; ++attempt) {
         out.name = albumTempName(m_target.name, kind);
-        fd = create(out.name);
-        if (fd < 0 && errno != EEXIST)
+        file.reset(create(out.name));
+        if (!file && errno != EEXIST)
             return errno;
     }
-    if (fd < 0)
+    if (!file)
         return EEXIST;
     struct stat info;
-    if (::fstat(fd, &info) == 0)
+    if (::fstat(file.get(), &info) == 0)
         out.inode = uint64_t(info.st_ino);
     IdentityHasher hasher;
-    bool done =
-        fill(fd, hasher) && (mode == 0600 || m_ops.fchmod(fd, mode) == 0) && m_ops.fsync(fd) == 0;
+    bool done = fill(file.get(), hasher) &&
+                (mode == 0600 || m_ops.fchmod(file.get(), mode) == 0 || hasNoModes(errno)) &&
+                m_ops.fsync(file.get()) == 0;
     int error = errno;
-    if (m_ops.close(fd) != 0 && done) {
+    // The close of a file just written is checked, through the operations.
+    if (m_ops.close(file.release()) != 0 && done) {
         done = false;
         error = errno;
     }
