@@ -20,16 +20,27 @@ namespace {
 
 constexpr qint64 MaxJournalBytes = 64 * 1024;
 
+// The album's pair as targets, its temporaries as the rest, each named once: a journal of
+// our writer's never names one file for two.
 bool isAlbumsOwn(const QList<JournalEntry> &entries, const QByteArray &albumName)
 {
     const QSet<QByteArray> pair{albumName + ".tp", albumName + ".bmp"};
     const auto isData = [&](const QByteArray &name) {
         return albumTempKind(name, albumName) == AlbumTempKind::Data;
     };
-    return std::all_of(entries.begin(), entries.end(), [&](const JournalEntry &e) {
-        return pair.contains(e.target) && isData(e.temporary) &&
-               (e.backup.isEmpty() || isData(e.backup));
-    });
+    QSet<QByteArray> named;
+    qsizetype names = 0;
+    for (const JournalEntry &e : entries) {
+        if (!pair.contains(e.target) || !isData(e.temporary) ||
+            (!e.backup.isEmpty() && !isData(e.backup)))
+            return false;
+        for (const QByteArray &name : {e.target, e.temporary, e.backup})
+            if (!name.isEmpty()) {
+                named.insert(name);
+                ++names;
+            }
+    }
+    return named.size() == names;
 }
 
 // For root, a journal of another user may change only that user's own album files.

@@ -3,6 +3,7 @@
 #include "files/albumfolder.h"
 #include "files/albumtemp.h"
 #include "files/commitjournal.h"
+#include "files/fileidentity.h"
 #include "files/pairrecovery.h"
 #include "tests/files/pairfixtures.h"
 
@@ -65,6 +66,7 @@ private slots:
     void journalsRoundTrip();
     void leavesWhatIsNotTheAlbumsAlone_data();
     void leavesWhatIsNotTheAlbumsAlone();
+    void journalNamingAFileTwiceIsLeftAlone();
     void saysWhatItDid();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
@@ -177,6 +179,27 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone()
     QCOMPARE(QFileInfo::exists(QFile::decodeName(path(prefix + "00000002" + journal))),
              !journalRemoved);
     QCOMPARE(done.commit, journalRemoved ? Recovery::Commit::RolledBack : Recovery::Commit::None);
+}
+
+// Our writer names each file once; a journal that renames one temporary over both files
+// (found by fuzzing) is not the album's, and nothing of it is done.
+void TestPairRecovery::journalNamingAFileTwiceIsLeftAlone()
+{
+    QVERIFY(putFile(path("trip.tp"), oldPair().record));
+    QVERIFY(putFile(path("trip.bmp"), oldPair().sheet));
+    const QByteArray prefix = albumTempPrefix("trip");
+    QVERIFY(putFile(path(prefix + "00000001.tmp"), newPair().record));
+    const FileIdentity identity = identityOf(newPair().record);
+    const QByteArray intent = prefix + "00000002.intent";
+    QVERIFY(
+        putFile(path(intent),
+                encodeJournal({{"trip.tp", prefix + "00000001.tmp", 1, identity, {}, {}, -1},
+                               {"trip.bmp", prefix + "00000001.tmp", 1, identity, {}, {}, -1}})));
+    const Recovery done = recover();
+    QCOMPARE(done.error, QString());
+    QCOMPARE(done.ignored, QList<QByteArray>{intent});
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+    QCOMPARE(folderNames(folder()).size(), 4);
 }
 
 void TestPairRecovery::saysWhatItDid()
