@@ -144,6 +144,7 @@ AlbumRead PairReader::read(bool withSheet)
             return failure(read, m_source.recordNameText, read.recovery.error);
         }
         bool mayChange = false;
+        bool foreignLock = false;
         if (!m_lock.held() && (found.needsRecovery() || changed)) {
             // A commit found waits for its writer; temporaries alone are tidied only when no
             // one is writing.
@@ -158,12 +159,16 @@ AlbumRead PairReader::read(bool withSheet)
                                    .arg(m_source.recordText));
             }
             mayChange = lock == AlbumLock::Result::Held || lock == AlbumLock::Result::NoLocks;
+            foreignLock = lock == AlbumLock::Result::Foreign;
         }
         mayChange = mayChange || m_lock.held();
         read.recovery = recoverAlbum(m_folder, m_albumName, albumText, m_ops,
                                      mayChange ? RecoveryMode::Act : RecoveryMode::ViewOnly);
         if (!read.recovery.error.isEmpty())
             return failure(read, m_source.recordNameText, read.recovery.error);
+        // Another's lock file in the way of a recovery is named with the leftovers.
+        if (foreignLock)
+            read.recovery.ignored.append(m_lock.fileName());
         const QList<QByteArray> journals =
             journalNames(scanLeftovers(m_folder, m_albumName, m_trust));
         AlbumRead attempt = read;

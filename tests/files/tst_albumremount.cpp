@@ -3,6 +3,7 @@
 #include "tests/files/pairfixtures.h"
 
 // Qt
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +27,20 @@ bool run(const QString &program, const QStringList &arguments, QString *output =
     if (output)
         *output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Whether a file system is mounted at `path` (/proc/self/mounts escapes blanks, which the
+// test's paths have none of).
+bool isMountPoint(const QString &path)
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QFile::encodeName(QDir(path).canonicalPath());
+    for (const QByteArray &line : mounts.readAll().split('\n'))
+        if (line.split(' ').value(1) == wanted)
+            return true;
+    return false;
 }
 
 // A FAT or exFAT file system in an image file, mounted through a FUSE driver: the drives
@@ -69,13 +84,17 @@ public:
                 return QStringLiteral("losetup failed: ") + m_device;
         }
         QDir().mkpath(m_mount);
-        return mount() ? QString() : QStringLiteral("%1 cannot mount here").arg(driver);
+        return mount() ? QString()
+                       : QStringLiteral("%1 mounts nothing here (FUSE not usable by this user?)")
+                             .arg(driver);
     }
     bool mount()
     {
         const bool fat = m_type == QLatin1String("vfat");
-        m_mounted = fat ? run(QStringLiteral("fusefat"), {"-o", "rw+", m_image, m_mount})
-                        : run(QStringLiteral("mount.exfat-fuse"), {m_device, m_mount});
+        // A driver that cannot reach /dev/fuse may still exit with 0, having mounted nothing.
+        const bool ran = fat ? run(QStringLiteral("fusefat"), {"-o", "rw+", m_image, m_mount})
+                             : run(QStringLiteral("mount.exfat-fuse"), {m_device, m_mount});
+        m_mounted = ran && isMountPoint(m_mount);
         return m_mounted;
     }
     bool unmount()
