@@ -36,6 +36,7 @@ struct Seen
 {
     bool present = false;
     bool regular = false;
+    bool folder = false;
     uid_t owner = 0;
     uint64_t inode = 0;
     std::optional<FileIdentity> identity; // a regular file that could be read whole
@@ -49,6 +50,7 @@ Seen look(const AlbumFolder &folder, const QByteArray &name)
         return seen;
     seen.present = true;
     seen.regular = S_ISREG(info.st_mode);
+    seen.folder = S_ISDIR(info.st_mode);
     seen.owner = info.st_uid;
     seen.inode = uint64_t(info.st_ino);
     SafeFile file;
@@ -121,6 +123,9 @@ private:
             if (temporary.present) {
                 if (!isNewFile(temporary, e))
                     return unsure(e.temporary);
+                // No commit of ours was ever staged over a folder (found by fuzzing).
+                if (look(m_folder, e.target).folder)
+                    return unsure(e.target);
                 plan.steps.append({true, e.temporary, e.target, e.target});
                 plan.view.insert(e.target, e.temporary);
             } else if (e.newFile.known() && !isNewFile(look(m_folder, e.target), e)) {

@@ -67,6 +67,7 @@ private slots:
     void leavesWhatIsNotTheAlbumsAlone_data();
     void leavesWhatIsNotTheAlbumsAlone();
     void journalNamingAFileTwiceIsLeftAlone();
+    void commitOverAFolderIsKeptWhole();
     void saysWhatItDid();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
@@ -200,6 +201,26 @@ void TestPairRecovery::journalNamingAFileTwiceIsLeftAlone()
     QCOMPARE(done.ignored, QList<QByteArray>{intent});
     QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
     QCOMPARE(folderNames(folder()).size(), 4);
+}
+
+// A commit of ours whose target became a folder cannot be completed: nothing of it is
+// done and the journal stays, said to the user (found by fuzzing).
+void TestPairRecovery::commitOverAFolderIsKeptWhole()
+{
+    QCOMPARE(::mkdir(path("trip.bmp").constData(), 0755), 0);
+    const QByteArray prefix = albumTempPrefix("trip");
+    QVERIFY(putFile(path(prefix + "00000001.tmp"), newPair().sheet));
+    const QByteArray intent = prefix + "00000002.intent";
+    QVERIFY(putFile(
+        path(intent),
+        encodeJournal(
+            {{"trip.bmp", prefix + "00000001.tmp", 1, identityOf(newPair().sheet), {}, {}, -1}})));
+    const QList<QByteArray> before = folderNames(folder());
+    const Recovery done = recover();
+    QCOMPARE(done.error, QString());
+    QCOMPARE(done.unsure, QList<QByteArray>{intent});
+    QVERIFY(done.summary().contains(QString::fromLatin1(intent)));
+    QCOMPARE(folderNames(folder()), before);
 }
 
 void TestPairRecovery::saysWhatItDid()
