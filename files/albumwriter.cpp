@@ -173,6 +173,12 @@ WriteStatus AlbumWriter::begin()
         return {m_recovery.error};
     if (m_recovery.readOnly)
         return {cannotWrite(m_target.recordText(), EACCES)};
+    // A new commit beside a journal kept unfinished could later be undone by it.
+    if (!m_recovery.unsure.isEmpty())
+        return {m_recovery.summary() +
+                QStringLiteral("そのため「%1」は保存できません。残したファイルを確かめて、要らな"
+                               "ければ削除してください。")
+                    .arg(m_target.recordText())};
     m_begun = true;
     return {};
 }

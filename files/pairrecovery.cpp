@@ -243,6 +243,26 @@ private:
     QByteArray m_failedTarget;
 };
 
+// The plans of the album's journals, or none when any cannot be proved or when there is
+// more than one: one writer at a time leaves at most one journal, and acting on one of two
+// could make the other provable later and undo a newer save. `unsure` gets their names.
+QList<Plan> planAll(const AlbumFolder &folder, const QList<FoundJournal> &journals,
+                    const Trust &trust, QList<QByteArray> &unsure)
+{
+    QList<Plan> plans;
+    bool sure = journals.size() <= 1;
+    for (const FoundJournal &journal : journals) {
+        plans.append(Planner(folder, journal, trust).plan());
+        sure = sure && plans.last().unsure.isEmpty();
+    }
+    if (sure)
+        return plans;
+    for (const FoundJournal &journal : journals)
+        if (!unsure.contains(journal.name))
+            unsure.append(journal.name);
+    return {};
+}
+
 QString quotedNames(const QList<QByteArray> &names)
 {
     QStringList quoted;
@@ -258,14 +278,9 @@ void viewWithoutChanges(const AlbumFolder &folder, const QByteArray &albumName, 
     const LeftoverScan left = scanLeftovers(folder, albumName, trust);
     if (left.listError != 0 && out.error.isEmpty())
         out.error = listingError(folder, left.listError);
-    for (const FoundJournal &journal : left.journals) {
-        const Plan plan = Planner(folder, journal, trust).plan();
-        if (plan.unsure.isEmpty())
-            for (auto it = plan.view.begin(); it != plan.view.end(); ++it)
-                out.view.insert(it.key(), it.value());
-        else if (!out.unsure.contains(journal.name))
-            out.unsure.append(journal.name);
-    }
+    for (const Plan &plan : planAll(folder, left.journals, trust, out.unsure))
+        for (auto it = plan.view.begin(); it != plan.view.end(); ++it)
+            out.view.insert(it.key(), it.value());
 }
 
 } // namespace
@@ -314,13 +329,10 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
     }
     Finisher finisher(folder, ops);
     bool changed = false;
-    for (const FoundJournal &journal : found.journals) {
-        const Plan plan = Planner(folder, journal, trust).plan();
-        if (!plan.unsure.isEmpty()) {
-            out.unsure.append(journal.name);
-            continue;
-        }
-        const int error = finisher.finish(journal, plan);
+    const QList<Plan> plans = planAll(folder, found.journals, trust, out.unsure);
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        const FoundJournal &journal = found.journals[i];
+        const int error = finisher.finish(journal, plans[i]);
         if (error == 0) {
             out.commit = journal.kind == AlbumTempKind::Intent ? Recovery::Commit::Completed
                                                                : Recovery::Commit::RolledBack;

@@ -60,7 +60,9 @@ enum class RecoveryMode
 // ours removed. Only what is ours is touched (leftovers.h): every file that a step renames
 // or removes is a regular file of a trusted owner, and is first proved by its size and
 // content (fileidentity.h) to be the file the journal recorded; inode numbers, which a
-// remount changes, decide nothing. A journal whose files cannot be proved is left whole.
+// remount changes, decide nothing. A journal whose files cannot be proved is left whole,
+// and so are the others where the folder holds more than one (one writer at a time leaves
+// one): the writer then refuses to save over the album.
 // Each step can be done again, so a recovery killed midway is finished by the next one.
 Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
                       const QString &albumText, FileOps &ops,

@@ -68,6 +68,7 @@ private slots:
     void leavesWhatIsNotTheAlbumsAlone();
     void journalNamingAFileTwiceIsLeftAlone();
     void commitOverAFolderIsKeptWhole();
+    void twoJournalsAreBothKept();
     void saysWhatItDid();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
@@ -221,6 +222,29 @@ void TestPairRecovery::commitOverAFolderIsKeptWhole()
     QCOMPARE(done.unsure, QList<QByteArray>{intent});
     QVERIFY(done.summary().contains(QString::fromLatin1(intent)));
     QCOMPARE(folderNames(folder()), before);
+}
+
+// One writer at a time leaves one journal: two (an intent and an undo of the same commit
+// here) are both kept, nothing of either is done, and a save over the album is refused
+// rather than be undone later by the other (found by fuzzing).
+void TestPairRecovery::twoJournalsAreBothKept()
+{
+    QVERIFY(stopSaveBetweenTheRenames(folder()));
+    QByteArray intent;
+    for (const QByteArray &name : tempFiles(folder()))
+        if (name.endsWith(".intent"))
+            intent = name;
+    QVERIFY(putFile(path(albumTempPrefix("trip") + "feedf00d.undo"), fileBytes(path(intent))));
+    const QList<QByteArray> before = folderNames(folder());
+    const Recovery done = recover();
+    QCOMPARE(done.unsure.size(), 2);
+    QCOMPARE(done.commit, Recovery::Commit::None);
+    QCOMPARE(folderNames(folder()), before);
+    FileOps ops;
+    const WriteStatus status =
+        writeAlbumPair(targetIn(folder()), oldPair().record, oldPair().sheet, ops);
+    QVERIFY2(status.error.contains(QStringLiteral("保存できません")), qPrintable(status.error));
+    QCOMPARE(fileBytes(path("trip.bmp")), newPair().sheet);
 }
 
 void TestPairRecovery::saysWhatItDid()
