@@ -30,6 +30,9 @@ void installOkJobs(DialogController &dialogs, ImportJob &importJob, SaveJob &sav
         const QList<QByteArray> unnamable = dialog.File1()->unnamable();
         importJob.run(folder, entries, unnamable);
     });
+    const auto note = [messageParent](const QString &text) { showAlbumNote(messageParent, text); };
+    saveJob.setNoteHandler(note);
+    openJob.setNoteHandler(note);
     dialogs.setCheck(2, [&saveJob](DiaLog &dialog) { return saveJob.check(dialog); });
     dialogs.setJob(2, [&saveJob](DiaLog &dialog) { saveJob.run(dialog); });
     dialogs.setCheck(3, [&openJob](DiaLog &dialog) { return openJob.check(dialog); });

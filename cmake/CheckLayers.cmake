@@ -30,7 +30,7 @@ set(uses_viewer core imaging widgets viewer)
 set(uses_app ${libraries} app)
 set(uses_cli core imaging import files cli)
 set(uses_bench ${libraries} app bench tests/support)
-set(uses_fuzz core imaging import fuzz tests/support)
+set(uses_fuzz core imaging import files fuzz tests/support)
 set(uses_tests/support core imaging import files tests/support)
 
 # The layer of `path` (relative to ROOT) into `out`; empty when no layer holds it.

@@ -4,17 +4,21 @@
 #include "core/albumcodec.h"
 #include "core/systemerror.h"
 #include "files/albumfolder.h"
+#include "files/albumlock.h"
+#include "files/leftovers.h"
 #include "files/recordlock.h"
 #include "files/sheetfile.h"
+#include "imaging/safefile.h"
 
 // System
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace vuk {
 
 namespace {
+
+constexpr int LockPollMs = 10;
 
 template <typename Name>
 QList<Name> candidatesOf(const Name &recordName, const Name &lower, const Name &upper,
@@ -48,79 +52,231 @@ AlbumRead failure(AlbumRead read, const QString &name, const QString &error)
     return read;
 }
 
-AlbumRead readAlbumFiles(const AlbumSource &source, FileOps &ops, bool withSheet)
+// The reason `file` could not be opened or read, for a message about an album file.
+QString fileReason(const SafeFile &file)
+{
+    switch (file.problem()) {
+    case SafeFile::Problem::Folder:
+        return QStringLiteral("フォルダです。");
+    case SafeFile::Problem::NotRegular:
+        return QStringLiteral("通常のファイルではありません。");
+    case SafeFile::Problem::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます。");
+    case SafeFile::Problem::Open:
+    case SafeFile::Problem::Read:
+    case SafeFile::Problem::None:
+        break;
+    }
+    return systemErrorReason(file.systemError() ? file.systemError() : EIO) + QStringLiteral("。");
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The names of the journals of ours: a commit that begins or ends while the pair is read
+// changes them.
+QList<QByteArray> journalNames(const LeftoverScan &scan)
+{
+    QList<QByteArray> names;
+    for (const FoundJournal &journal : scan.journals)
+        names.append(journal.name);
+    return names;
+}
+
+class PairReader
+{
+public:
+    PairReader(const AlbumSource &source, FileOps &ops, const LockWait &wait)
+        : m_source(source), m_ops(ops), m_wait(wait), m_lock(m_folder, ops)
+    {
+    }
+
+    AlbumRead read(bool withSheet);
+
+private:
+    enum class Outcome
+    {
+        Read,
+        Changed, // a commit went on while the files were read: read again
+    };
+
+    Outcome readFiles(AlbumRead &read, bool withSheet, const QList<QByteArray> &journals);
+    bool unchanged(const QList<QByteArray> &journals, const SafeFile &record,
+                   const QByteArray &recordFile, const SafeFile *sheet,
+                   const QByteArray &sheetFile) const;
+
+    const AlbumSource &m_source;
+    FileOps &m_ops;
+    const LockWait &m_wait;
+    AlbumFolder m_folder;
+    AlbumLock m_lock;
+    QByteArray m_albumName;
+    Trust m_trust;
+};
+
+// Reads without a lock where nothing needs finishing, and checks afterwards that no commit
+// ran meanwhile; takes the album's lock to finish what a save left, or where the files
+// changed under the read; reads what the recovery would leave where the lock cannot be had
+// (a folder it may not write). A reader that may only read can so keep no one out.
+AlbumRead PairReader::read(bool withSheet)
 {
     AlbumRead read;
-    const QString &recordText = source.recordText;
-    AlbumFolder folder;
-    if (!folder.open(source.folder, source.folderText)) {
-        read.inUse = folder.inUse();
-        return failure(read, source.recordNameText, folder.error());
-    }
+    if (!m_folder.open(m_source.folder, m_source.folderText))
+        return failure(read, m_source.recordNameText, m_folder.error());
     // The album whose pair the record belongs to: NAME of NAME.tp.
-    const qsizetype dot = source.recordName.lastIndexOf('.');
-    const QByteArray albumName = dot >= 0 ? source.recordName.left(dot) : source.recordName;
-    const qsizetype textDot = source.recordNameText.lastIndexOf(u'.');
+    const qsizetype dot = m_source.recordName.lastIndexOf('.');
+    m_albumName = dot >= 0 ? m_source.recordName.left(dot) : m_source.recordName;
+    const qsizetype textDot = m_source.recordNameText.lastIndexOf(u'.');
     const QString albumText =
-        textDot >= 0 ? source.recordNameText.left(textDot) : source.recordNameText;
-    read.recovery = recoverAlbum(folder, albumName, albumText, ops);
-    if (!read.recovery.error.isEmpty())
-        return failure(read, source.recordNameText, read.recovery.error);
+        textDot >= 0 ? m_source.recordNameText.left(textDot) : m_source.recordNameText;
+    m_trust = trustFor(m_folder, m_albumName);
 
-    const QByteArray recordFile = read.recovery.resolve(source.recordName);
-    if (recordFile.isEmpty())
-        return failure(read, source.recordNameText,
+    bool changed = false;
+    for (int waited = 0;; waited += LockPollMs) {
+        const LeftoverScan found = scanLeftovers(m_folder, m_albumName, m_trust);
+        if (found.listError != 0) {
+            read.recovery =
+                recoverAlbum(m_folder, m_albumName, albumText, m_ops, RecoveryMode::ViewOnly);
+            return failure(read, m_source.recordNameText, read.recovery.error);
+        }
+        bool mayChange = false;
+        bool foreignLock = false;
+        if (!m_lock.held() && (found.needsRecovery() || changed)) {
+            // A commit found waits for its writer; temporaries alone are tidied only when no
+            // one is writing.
+            const bool mustWait = !found.journals.isEmpty() || changed;
+            const AlbumLock::Result lock =
+                m_lock.acquire(m_albumName, m_trust, m_wait, mustWait ? AlbumLock::WaitMs : 0);
+            if (lock == AlbumLock::Result::InUse && mustWait) {
+                read.inUse = true;
+                return failure(read, m_source.recordNameText,
+                               QStringLiteral("「%1」は、ほかの VukImg が書き込んでいます。しばらく"
+                                              "してからもう一度試してください。")
+                                   .arg(m_source.recordText));
+            }
+            mayChange = lock == AlbumLock::Result::Held || lock == AlbumLock::Result::NoLocks;
+            foreignLock = lock == AlbumLock::Result::Foreign;
+        }
+        mayChange = mayChange || m_lock.held();
+        read.recovery = recoverAlbum(m_folder, m_albumName, albumText, m_ops,
+                                     mayChange ? RecoveryMode::Act : RecoveryMode::ViewOnly);
+        if (!read.recovery.error.isEmpty())
+            return failure(read, m_source.recordNameText, read.recovery.error);
+        // Another's lock file in the way of a recovery is named with the leftovers.
+        if (foreignLock)
+            read.recovery.ignored.append(m_lock.fileName());
+        const QList<QByteArray> journals =
+            journalNames(scanLeftovers(m_folder, m_albumName, m_trust));
+        AlbumRead attempt = read;
+        if (readFiles(attempt, withSheet, journals) == Outcome::Read)
+            return attempt;
+        changed = true;
+        if (waited >= AlbumLock::WaitMs) {
+            read.inUse = true;
+            return failure(read, m_source.recordNameText,
+                           QStringLiteral("「%1」は、ほかの VukImg が書き込んでいます。しばらく"
+                                          "してからもう一度試してください。")
+                               .arg(m_source.recordText));
+        }
+        (m_wait ? m_wait : sleepForLock)(LockPollMs);
+    }
+}
+
+bool PairReader::unchanged(const QList<QByteArray> &journals, const SafeFile &record,
+                           const QByteArray &recordFile, const SafeFile *sheet,
+                           const QByteArray &sheetFile) const
+{
+    if (m_lock.held())
+        return true;
+    // The journals first, then the names: a commit whose renames fell between the two
+    // opens still has its journal at this point, or has moved a name off the file read.
+    if (journalNames(scanLeftovers(m_folder, m_albumName, m_trust)) != journals)
+        return false;
+    struct stat named;
+    if (::fstatat(m_folder.fd(), recordFile.constData(), &named, 0) != 0 ||
+        !sameFile(named, record.status()))
+        return false;
+    return !sheet || (::fstatat(m_folder.fd(), sheetFile.constData(), &named, 0) == 0 &&
+                      sameFile(named, sheet->status()));
+}
+
+PairReader::Outcome PairReader::readFiles(AlbumRead &read, bool withSheet,
+                                          const QList<QByteArray> &journals)
+{
+    const QString &recordText = m_source.recordText;
+    const QByteArray recordFile = read.recovery.resolve(m_source.recordName);
+    if (recordFile.isEmpty()) {
+        read = failure(read, m_source.recordNameText,
                        cannotRead(recordText, systemErrorReason(ENOENT) + QStringLiteral("。")));
+        return Outcome::Read;
+    }
+    SafeFile record;
+    if (!record.openAt(m_folder.fd(), recordFile, SafeFile::Links::Follow)) {
+        read = failure(read, m_source.recordNameText, cannotRead(recordText, fileReason(record)));
+        return Outcome::Read;
+    }
     RecordLock lock;
-    if (!lock.acquire(folder.pathOf(recordFile), recordText, false)) {
+    if (!lock.lockForReading(record.fd(), recordText)) {
         read.inUse = lock.errorNumber() == RecordLock::InUseError;
-        return failure(read, source.recordNameText,
+        read = failure(read, m_source.recordNameText,
                        read.inUse ? lock.error()
                                   : cannotRead(recordText, systemErrorReason(lock.systemError()) +
                                                                QStringLiteral("。")));
+        return Outcome::Read;
     }
-    QByteArray bytes;
-    QString error = readOpenFile(lock.fd(), MaxAlbumRecordBytes, true, bytes);
+    const QByteArray bytes = record.readPrefix(MaxAlbumRecordBytes);
+    QString error = record.problem() == SafeFile::Problem::None ? QString() : fileReason(record);
     if (error.isEmpty())
         error = decodeAlbum(bytes, read.album);
-    if (!error.isEmpty())
-        return failure(read, source.recordNameText, cannotRead(recordText, error));
+    if (!error.isEmpty()) {
+        read = failure(read, m_source.recordNameText, cannotRead(recordText, error));
+        return Outcome::Read;
+    }
     read.recordRead = true;
     if (!withSheet)
-        return read;
+        return unchanged(journals, record, recordFile, nullptr, {}) ? Outcome::Read
+                                                                    : Outcome::Changed;
 
-    const QList<QByteArray> names = sheetNameCandidates(source.recordName);
-    const QList<QString> texts = sheetNameCandidates(source.recordNameText);
+    const QList<QByteArray> names = sheetNameCandidates(m_source.recordName);
+    const QList<QString> texts = sheetNameCandidates(m_source.recordNameText);
     qsizetype chosen = 0;
     QByteArray sheetFile;
     for (qsizetype i = 0; i < names.size() && sheetFile.isEmpty(); ++i) {
         const QByteArray file = read.recovery.resolve(names[i]);
-        if (!file.isEmpty() && folder.holds(file)) {
+        if (!file.isEmpty() && m_folder.holds(file)) {
             chosen = i;
             sheetFile = file;
         }
     }
     const QString sheetName = texts.value(chosen);
-    read.sheetText = recordText.left(recordText.size() - source.recordNameText.size()) + sheetName;
-    if (sheetFile.isEmpty())
-        return failure(
-            read, sheetName,
-            cannotRead(read.sheetText, systemErrorReason(ENOENT) + QStringLiteral("。")));
-    const int fd = ::openat(folder.fd(), sheetFile.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return failure(read, sheetName,
-                       cannotRead(read.sheetText, systemErrorReason(errno) + QStringLiteral("。")));
-    error = readOpenFile(fd, MaxSheetFileBytes, false, bytes);
-    ::close(fd);
+    read.sheetText =
+        recordText.left(recordText.size() - m_source.recordNameText.size()) + sheetName;
+    if (sheetFile.isEmpty()) {
+        read =
+            failure(read, sheetName,
+                    cannotRead(read.sheetText, systemErrorReason(ENOENT) + QStringLiteral("。")));
+        return Outcome::Read;
+    }
+    SafeFile sheetIn;
+    QByteArray sheetBytes;
+    if (sheetIn.openAt(m_folder.fd(), sheetFile, SafeFile::Links::Follow))
+        sheetBytes = sheetIn.readAll(MaxSheetFileBytes);
+    error = sheetIn.problem() == SafeFile::Problem::None ? QString() : fileReason(sheetIn);
+    if (!unchanged(journals, record, recordFile, sheetIn.fd() >= 0 ? &sheetIn : nullptr, sheetFile))
+        return Outcome::Changed;
     SheetDecode sheet;
     if (error.isEmpty()) {
-        sheet = decodeSheetBmp(bytes);
+        sheet = decodeSheetBmp(sheetBytes);
         error = sheet.error;
     }
-    if (!error.isEmpty())
-        return failure(read, sheetName, cannotRead(read.sheetText, error));
+    if (!error.isEmpty()) {
+        read = failure(read, sheetName, cannotRead(read.sheetText, error));
+        return Outcome::Read;
+    }
     read.sheet = sheet.image;
-    return read;
+    return Outcome::Read;
 }
 
 } // namespace
@@ -136,14 +292,14 @@ QList<QString> sheetNameCandidates(const QString &recordName)
                                  QStringLiteral("bmp"));
 }
 
-AlbumRead readAlbumPair(const AlbumSource &source, FileOps &ops)
+AlbumRead readAlbumPair(const AlbumSource &source, FileOps &ops, const LockWait &wait)
 {
-    return readAlbumFiles(source, ops, true);
+    return PairReader(source, ops, wait).read(true);
 }
 
-AlbumRead readAlbumRecord(const AlbumSource &source, FileOps &ops)
+AlbumRead readAlbumRecord(const AlbumSource &source, FileOps &ops, const LockWait &wait)
 {
-    return readAlbumFiles(source, ops, false);
+    return PairReader(source, ops, wait).read(false);
 }
 
 } // namespace vuk

@@ -2,6 +2,7 @@
 
 // Local
 #include "core/albumrec.h"
+#include "files/albumlock.h"
 #include "files/pairrecovery.h"
 
 // Qt
@@ -36,7 +37,7 @@ struct AlbumRead
     QString error;           // why the album could not be read, naming the file; empty on success
     QString failedName;      // the bare name of the file that failed
     bool recordRead = false; // `album` holds the record, also when the sheet failed
-    bool inUse = false;      // another holder had the folder's writers' lock or the record
+    bool inUse = false;      // another writer held the album's lock, or a write lock on the record
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -49,14 +50,15 @@ struct AlbumRead
 QList<QByteArray> sheetNameCandidates(const QByteArray &recordName);
 QList<QString> sheetNameCandidates(const QString &recordName);
 
-// Reads an album as the open does, changing nothing on screen: takes the folder's writers'
-// lock, finishes what an interrupted save of the album left (in a folder it cannot change,
-// reads what that would leave), reads the record under a read lock, opened read-only and
-// never created, and checks it; then the sheet, the first of sheetNameCandidates that
+// Reads an album as the open does, changing nothing on screen: finishes what an interrupted
+// save of the album left, under the album's lock (in a folder it cannot change, reads what
+// that would leave); where nothing needs finishing it takes no lock and checks afterwards
+// that no commit ran while it read. The record is read under a read lock, opened read-only
+// and never created, and checked; then the sheet, the first of sheetNameCandidates that
 // exists, which must be a 400 x 1600 bitmap. Where only the sheet fails, `album` keeps the
-// record read.
-AlbumRead readAlbumPair(const AlbumSource &source, FileOps &ops);
+// record read. `wait` passes the time while a writer holds the album's lock.
+AlbumRead readAlbumPair(const AlbumSource &source, FileOps &ops, const LockWait &wait = {});
 // The same for the record alone.
-AlbumRead readAlbumRecord(const AlbumSource &source, FileOps &ops);
+AlbumRead readAlbumRecord(const AlbumSource &source, FileOps &ops, const LockWait &wait = {});
 
 } // namespace vuk

@@ -7,47 +7,41 @@
 #include "core/systemerror.h"
 #include "files/fileops.h"
 #include "files/sheetfile.h"
+#include "imaging/safefile.h"
 #include "imaging/thumbnailsheet.h"
+
+// Qt
+#include <QScopeGuard>
 
 // System
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vuk {
 
 namespace {
 
-// The page work file's descriptor when the current folder holds it as a regular file;
-// -1 otherwise.
-int openWorkFile(const QByteArray &name)
-{
-    const int fd = ::openat(AT_FDCWD, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 WriteStatus movePageFiles(Sengen &s, AlbumWriter &writer, const AlbumTarget &target, FileOps &ops)
 {
     for (int i = 0; i <= s.ImgIdx; ++i) {
         const QByteArray work = pageWorkFileName(i);
-        const int source = openWorkFile(work);
-        s.FoundName = source >= 0 ? QString::fromLatin1(work) : QString();
-        if (source < 0)
+        // A plain file only: a link, a FIFO or a folder of that name is no page work file.
+        SafeFile source;
+        const bool found = source.openAt(AT_FDCWD, work, SafeFile::Links::Refuse);
+        s.FoundName = found ? QString::fromLatin1(work) : QString();
+        if (!found)
             continue;
         s.TmpName = QString::fromLatin1(pageFileName(i));
         const WriteStatus copied =
             writer.replaceWithCopy(pageFileName(i), joinPath(target.folderText, s.TmpName), source);
-        ::close(source);
         if (!copied.ok())
             return copied;
+        // Only the file copied goes: a name that another file took meanwhile stays.
+        struct stat named;
+        if (::fstatat(AT_FDCWD, work.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            named.st_dev != source.status().st_dev || named.st_ino != source.status().st_ino)
+            continue;
         if (ops.unlinkAt(AT_FDCWD, work.constData()) != 0)
             return {QStringLiteral("「%1」を削除できません。%2。")
                         .arg(s.FoundName, writeErrorReason(errno))};
@@ -68,10 +62,14 @@ QByteArray pageWorkFileName(int i)
 }
 
 WriteStatus saveAlbum(Sengen &s, const ThumbnailSheet &sheet, const AlbumTarget &target,
-                      FileOps &ops)
+                      FileOps &ops, const LockWait &wait, Recovery *recovery)
 {
     s.TmpName = target.sheetText();
-    AlbumWriter writer(target, ops);
+    AlbumWriter writer(target, ops, wait);
+    const auto tellRecovery = qScopeGuard([&] {
+        if (recovery)
+            *recovery = writer.recovery();
+    });
     if (WriteStatus status = writer.begin(); !status.ok())
         return status;
     if (s.SheetSaved == 1)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vuk {
@@ -20,6 +21,11 @@ int FileOps::openAt(int dir, const char *name, int flags, mode_t mode)
 ssize_t FileOps::write(int fd, const void *data, size_t size)
 {
     return ::write(fd, data, size);
+}
+
+int FileOps::fchmod(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
 }
 
 int FileOps::fsync(int fd)

@@ -17,6 +17,7 @@ public:
 
     virtual int openAt(int dir, const char *name, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void *data, size_t size);
+    virtual int fchmod(int fd, mode_t mode);
     virtual int fsync(int fd);
     // The descriptor is released whatever the result, as close(2) does on Linux.
     virtual int close(int fd);

@@ -3,15 +3,12 @@
 // Local
 #include "core/albumcodec.h"
 #include "core/joinpath.h"
-#include "files/albumfolder.h"
 #include "files/albumwriter.h"
 #include "files/sheetfile.h"
+#include "imaging/safefile.h"
 
 // System
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vuk {
 
@@ -28,18 +25,16 @@ enum class Found
 // Reads the start of `path` and asks `isAlbumFile` about it.
 template <typename Check> Found inspect(const QByteArray &path, qint64 maxBytes, Check isAlbumFile)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Found::Missing : Found::Other;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return Found::Folder;
+    SafeFile file;
+    if (!file.open(path)) {
+        if (file.problem() == SafeFile::Problem::Folder)
+            return Found::Folder;
+        return file.systemError() == ENOENT ? Found::Missing : Found::Other;
     }
-    QByteArray bytes;
-    const bool read = readOpenFile(fd, maxBytes, true, bytes).isEmpty();
-    ::close(fd);
-    return read && isAlbumFile(bytes, qint64(info.st_size)) ? Found::AlbumFile : Found::Other;
+    const QByteArray bytes = file.readPrefix(maxBytes);
+    return file.problem() == SafeFile::Problem::None && isAlbumFile(bytes, file.size())
+               ? Found::AlbumFile
+               : Found::Other;
 }
 
 } // namespace

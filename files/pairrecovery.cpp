@@ -3,12 +3,11 @@
 // Local
 #include "core/systemerror.h"
 #include "files/albumfolder.h"
-#include "files/albumtemp.h"
-#include "files/commitjournal.h"
 #include "files/fileops.h"
+#include "files/leftovers.h"
+#include "imaging/safefile.h"
 
 // Qt
-#include <QSet>
 #include <QStringList>
 
 // System
@@ -18,22 +17,6 @@
 namespace vuk {
 
 namespace {
-
-constexpr qint64 MaxJournalBytes = 64 * 1024;
-
-struct Journal
-{
-    QByteArray name;
-    AlbumTempKind kind;
-    QList<JournalEntry> entries;
-};
-
-struct Scan
-{
-    QList<Journal> ours; // journals of this album's pair
-    QList<QByteArray> strays;
-    int listError = 0; // the folder could not be listed: nothing was found
-};
 
 bool isPermissionError(int error)
 {
@@ -48,144 +31,209 @@ QString listingError(const AlbumFolder &folder, int error)
         .arg(folder.text(), systemErrorReason(error));
 }
 
-Scan scan(const AlbumFolder &folder, const QByteArray &albumName)
+// What the folder holds under one name, looked at without following a link.
+struct Seen
 {
-    const QSet<QByteArray> pair{albumName + ".tp", albumName + ".bmp"};
-    QList<QByteArray> data;
-    QSet<QByteArray> referenced;
-    Scan out;
-    QList<QByteArray> names = folder.names(out.listError);
-    std::sort(names.begin(), names.end());
-    for (const QByteArray &name : std::as_const(names)) {
-        const std::optional<AlbumTempKind> kind = albumTempKind(name, albumName);
-        if (!kind)
-            continue;
-        if (*kind == AlbumTempKind::Data) {
-            data.append(name);
-            continue;
-        }
-        const std::optional<QByteArray> bytes = folder.readSmallFile(name, MaxJournalBytes);
-        const std::optional<QList<JournalEntry>> entries =
-            bytes ? decodeJournal(*bytes) : std::nullopt;
-        if (!entries) {
-            // Cut short: the commit never reached its first rename.
-            out.strays.append(name);
-            continue;
-        }
-        bool own = true;
-        for (const JournalEntry &e : *entries) {
-            referenced.insert(e.temporary);
-            if (!e.backup.isEmpty())
-                referenced.insert(e.backup);
-            own = own && pair.contains(e.target) &&
-                  albumTempKind(e.temporary, albumName) == AlbumTempKind::Data &&
-                  (e.backup.isEmpty() || albumTempKind(e.backup, albumName) == AlbumTempKind::Data);
-        }
-        if (own)
-            out.ours.append({name, *kind, *entries});
-    }
-    for (const QByteArray &name : std::as_const(data))
-        if (!referenced.contains(name))
-            out.strays.append(name);
-    return out;
-}
+    bool present = false;
+    bool regular = false;
+    bool folder = false;
+    uid_t owner = 0;
+    uint64_t inode = 0;
+    std::optional<FileIdentity> identity; // a regular file that could be read whole
+};
 
-bool holdsNewFile(const AlbumFolder &folder, const JournalEntry &e)
+Seen look(const AlbumFolder &folder, const QByteArray &name)
 {
+    Seen seen;
     struct stat info;
-    return folder.holds(e.target, &info) && uint64_t(info.st_ino) == e.inode;
+    if (!folder.holds(name, &info))
+        return seen;
+    seen.present = true;
+    seen.regular = S_ISREG(info.st_mode);
+    seen.folder = S_ISDIR(info.st_mode);
+    seen.owner = info.st_uid;
+    seen.inode = uint64_t(info.st_ino);
+    SafeFile file;
+    if (seen.regular && file.openAt(folder.fd(), name, SafeFile::Links::Refuse) &&
+        file.status().st_ino == info.st_ino)
+        seen.identity = identityOf(file);
+    return seen;
 }
 
-// Whether the commit's rename took the target's place, or left none there.
-bool replacedByCommit(const AlbumFolder &folder, const JournalEntry &e)
+bool holdsIdentity(const Seen &seen, const FileIdentity &identity)
 {
-    return !folder.holds(e.target) || holdsNewFile(folder, e);
+    return seen.regular && seen.identity && *seen.identity == identity;
 }
 
-// What the journal's commit leaves for each of its targets once it is finished.
-void addToView(const AlbumFolder &folder, const Journal &journal,
-               QMap<QByteArray, QByteArray> &view)
+bool sameContent(const Seen &a, const Seen &b)
 {
-    for (const JournalEntry &e : journal.entries) {
-        if (journal.kind == AlbumTempKind::Intent)
-            view.insert(e.target, folder.holds(e.temporary) ? e.temporary : e.target);
-        else if (!e.backup.isEmpty())
-            view.insert(e.target, folder.holds(e.backup) && replacedByCommit(folder, e) ? e.backup
-                                                                                        : e.target);
-        else
-            view.insert(e.target, holdsNewFile(folder, e) ? QByteArray() : e.target);
+    return a.regular && b.regular && a.identity && b.identity && *a.identity == *b.identity;
+}
+
+// One rename or removal of a finishing, and the album file it is for.
+struct Step
+{
+    bool rename = false;
+    QByteArray from; // or the file removed
+    QByteArray to;
+    QByteArray target;
+};
+
+// How a journal's commit is finished, decided before anything is changed. `unsure` names
+// the first file that is not what the journal recorded; the plan then does nothing.
+struct Plan
+{
+    QList<Step> steps;
+    QMap<QByteArray, QByteArray> view;
+    QByteArray unsure;
+};
+
+class Planner
+{
+public:
+    Planner(const AlbumFolder &folder, const FoundJournal &journal, const Trust &trust)
+        : m_folder(folder), m_journal(journal), m_trust(trust)
+    {
     }
-}
+
+    Plan plan() { return m_journal.kind == AlbumTempKind::Intent ? completion() : rollBack(); }
+
+private:
+    // The journal's own new file: a regular file of the journal's owner with the recorded
+    // content (journals of the first form record none).
+    bool isNewFile(const Seen &seen, const JournalEntry &e) const
+    {
+        return seen.regular && seen.owner == m_journal.owner &&
+               (!e.newFile.known() || holdsIdentity(seen, e.newFile));
+    }
+    // The old target kept: a link keeps the old owner, a copy is the journal owner's.
+    bool isBackup(const Seen &seen, const JournalEntry &e) const
+    {
+        const bool owner =
+            seen.owner == m_journal.owner ||
+            (e.oldOwner >= 0 ? seen.owner == uid_t(e.oldOwner) : m_trust.trusts(seen.owner));
+        return seen.regular && owner && (!e.oldFile.known() || holdsIdentity(seen, e.oldFile));
+    }
+
+    Plan completion()
+    {
+        Plan plan;
+        for (const JournalEntry &e : m_journal.entries) {
+            const Seen temporary = look(m_folder, e.temporary);
+            if (temporary.present) {
+                if (!isNewFile(temporary, e))
+                    return unsure(e.temporary);
+                // No commit of ours was ever staged over a folder (found by fuzzing).
+                if (look(m_folder, e.target).folder)
+                    return unsure(e.target);
+                plan.steps.append({true, e.temporary, e.target, e.target});
+                plan.view.insert(e.target, e.temporary);
+            } else if (e.newFile.known() && !isNewFile(look(m_folder, e.target), e)) {
+                // Renamed already, so the target must be the new file.
+                return unsure(e.target);
+            }
+        }
+        for (const JournalEntry &e : m_journal.entries) {
+            if (e.backup.isEmpty())
+                continue;
+            const Seen backup = look(m_folder, e.backup);
+            if (!backup.present)
+                continue;
+            if (!isBackup(backup, e))
+                return unsure(e.backup);
+            plan.steps.append({false, e.backup, {}, e.target});
+        }
+        return plan;
+    }
+
+    Plan rollBack()
+    {
+        Plan plan;
+        QList<Step> temporaries;
+        for (const JournalEntry &e : m_journal.entries) {
+            const Seen target = look(m_folder, e.target);
+            const Seen temporary = look(m_folder, e.temporary);
+            if (!e.backup.isEmpty()) {
+                const Seen backup = look(m_folder, e.backup);
+                if (backup.present) {
+                    if (!isBackup(backup, e))
+                        return unsure(e.backup);
+                    // The first form records no content: the target is the old file when it
+                    // holds what the backup holds, and the new one when the commit's rename
+                    // took its temporary file (or the inode says so).
+                    const bool isOld = e.oldFile.known() ? holdsIdentity(target, e.oldFile)
+                                                         : sameContent(target, backup);
+                    const bool isNew = e.newFile.known()
+                                           ? isNewFile(target, e)
+                                           : !temporary.present || target.inode == e.inode;
+                    if (isOld) {
+                        plan.steps.append({false, e.backup, {}, e.target});
+                    } else if (!target.present || isNew) {
+                        plan.steps.append({true, e.backup, e.target, e.target});
+                        plan.view.insert(e.target, e.backup);
+                    } else {
+                        return unsure(e.target);
+                    }
+                } else if (e.oldFile.known() && !holdsIdentity(target, e.oldFile)) {
+                    return unsure(e.target); // put back, so it must be the old file
+                }
+            } else if (target.present &&
+                       (e.newFile.known() ? isNewFile(target, e)
+                                          : !temporary.present && target.inode == e.inode)) {
+                // No file was there before the commit: the new one goes.
+                plan.steps.append({false, e.target, {}, e.target});
+                plan.view.insert(e.target, QByteArray());
+            }
+            if (temporary.present && temporary.regular && temporary.owner == m_journal.owner)
+                temporaries.append({false, e.temporary, {}, e.target});
+        }
+        plan.steps += temporaries;
+        return plan;
+    }
+
+    Plan unsure(const QByteArray &name) const
+    {
+        Plan plan;
+        plan.unsure = name;
+        return plan;
+    }
+
+    const AlbumFolder &m_folder;
+    const FoundJournal &m_journal;
+    const Trust &m_trust;
+};
 
 class Finisher
 {
 public:
     Finisher(const AlbumFolder &folder, FileOps &ops) : m_folder(folder), m_ops(ops) {}
 
-    // Each returns errno of the step that failed, 0 when all went.
-    int complete(const Journal &journal)
+    // Returns errno of the step that failed, 0 when all went.
+    int finish(const FoundJournal &journal, const Plan &plan)
     {
-        for (const JournalEntry &e : journal.entries)
-            if (m_folder.holds(e.temporary))
-                if (int error = rename(e.temporary, e.target))
-                    return error;
-        for (const JournalEntry &e : journal.entries)
-            if (!e.backup.isEmpty() && m_folder.holds(e.backup))
-                if (int error = unlink(e.backup, e.target))
-                    return error;
-        return removeJournal(journal);
-    }
-
-    int rollBack(const Journal &journal)
-    {
-        for (const JournalEntry &e : journal.entries) {
-            if (!e.backup.isEmpty()) {
-                if (!m_folder.holds(e.backup))
-                    continue; // put back already
-                // A target that the commit never replaced is the old file still, and may
-                // not be ours to replace (a sticky folder): only the backup goes.
-                const int error = replacedByCommit(m_folder, e) ? rename(e.backup, e.target)
-                                                                : unlink(e.backup, e.target);
-                if (error)
-                    return error;
-            } else if (holdsNewFile(m_folder, e)) {
-                if (int error = unlink(e.target, e.target))
-                    return error;
-            }
+        for (const Step &step : plan.steps) {
+            const int result = step.rename ? m_ops.renameAt(m_folder.fd(), step.from.constData(),
+                                                            step.to.constData())
+                                           : m_ops.unlinkAt(m_folder.fd(), step.from.constData());
+            if (result != 0 && !(errno == ENOENT && !step.rename))
+                return failed(step.target);
         }
-        for (const JournalEntry &e : journal.entries)
-            if (m_folder.holds(e.temporary))
-                if (int error = unlink(e.temporary, e.target))
-                    return error;
-        return removeJournal(journal);
+        // The journal goes only once what it finished is on the disk: a file system that
+        // does not keep metadata in order could otherwise store its removal before the
+        // renames, and a power cut would leave a mixed pair with nothing to finish it.
+        const QByteArray &target = journal.entries.first().target;
+        if (m_ops.fsync(m_folder.fd()) != 0)
+            return failed(target);
+        if (m_ops.unlinkAt(m_folder.fd(), journal.name.constData()) != 0 && errno != ENOENT)
+            return failed(target);
+        return 0;
     }
 
     const QByteArray &failedTarget() const { return m_failedTarget; }
 
 private:
-    // The journal goes only once what it finished is on the disk: a file system that does
-    // not keep metadata in order could otherwise store its removal before the renames, and
-    // a power cut would leave a mixed pair with nothing to finish it.
-    int removeJournal(const Journal &journal)
+    int failed(const QByteArray &target)
     {
-        const QByteArray &target = journal.entries.first().target;
-        if (m_ops.fsync(m_folder.fd()) != 0) {
-            m_failedTarget = target;
-            return errno;
-        }
-        return unlink(journal.name, target);
-    }
-    int rename(const QByteArray &from, const QByteArray &to)
-    {
-        if (m_ops.renameAt(m_folder.fd(), from.constData(), to.constData()) == 0)
-            return 0;
-        m_failedTarget = to;
-        return errno;
-    }
-    int unlink(const QByteArray &name, const QByteArray &target)
-    {
-        if (m_ops.unlinkAt(m_folder.fd(), name.constData()) == 0 || errno == ENOENT)
-            return 0;
         m_failedTarget = target;
         return errno;
     }
@@ -194,6 +242,46 @@ private:
     FileOps &m_ops;
     QByteArray m_failedTarget;
 };
+
+// The plans of the album's journals, or none when any cannot be proved or when there is
+// more than one: one writer at a time leaves at most one journal, and acting on one of two
+// could make the other provable later and undo a newer save. `unsure` gets their names.
+QList<Plan> planAll(const AlbumFolder &folder, const QList<FoundJournal> &journals,
+                    const Trust &trust, QList<QByteArray> &unsure)
+{
+    QList<Plan> plans;
+    bool sure = journals.size() <= 1;
+    for (const FoundJournal &journal : journals) {
+        plans.append(Planner(folder, journal, trust).plan());
+        sure = sure && plans.last().unsure.isEmpty();
+    }
+    if (sure)
+        return plans;
+    for (const FoundJournal &journal : journals)
+        if (!unsure.contains(journal.name))
+            unsure.append(journal.name);
+    return {};
+}
+
+QString quotedNames(const QList<QByteArray> &names)
+{
+    QStringList quoted;
+    for (const QByteArray &name : names)
+        quoted.append(QStringLiteral("「%1」").arg(QString::fromLatin1(name)));
+    return quoted.join(QString());
+}
+
+// What the album's journals would leave, seen afresh, where the folder cannot be changed.
+void viewWithoutChanges(const AlbumFolder &folder, const QByteArray &albumName, Recovery &out)
+{
+    const Trust trust = trustFor(folder, albumName);
+    const LeftoverScan left = scanLeftovers(folder, albumName, trust);
+    if (left.listError != 0 && out.error.isEmpty())
+        out.error = listingError(folder, left.listError);
+    for (const Plan &plan : planAll(folder, left.journals, trust, out.unsure))
+        for (auto it = plan.view.begin(); it != plan.view.end(); ++it)
+            out.view.insert(it.key(), it.value());
+}
 
 } // namespace
 
@@ -210,25 +298,44 @@ QString Recovery::summary() const
     if (readOnly)
         parts.append(QStringLiteral("フォルダに書き込めないため、途中で止まっていた保存はその"
                                     "ままにして、済ませたあとの形で読みました。"));
+    if (!unsure.isEmpty())
+        parts.append(QStringLiteral("途中で止まっていた保存%1は、記録と違うファイルがあるため、"
+                                    "済ませずにファイルをすべてそのまま残しました。")
+                         .arg(quotedNames(unsure)));
+    if (!ignored.isEmpty())
+        parts.append(QStringLiteral("%1は、このアルバムの保存が残したものと確かめられないため、"
+                                    "手を付けませんでした。")
+                         .arg(quotedNames(ignored)));
     return parts.join(QString());
 }
 
 Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
-                      const QString &albumText, FileOps &ops)
+                      const QString &albumText, FileOps &ops, RecoveryMode mode)
 {
     Recovery out;
-    const Scan found = scan(folder, albumName);
+    const Trust trust = trustFor(folder, albumName);
+    const LeftoverScan found = scanLeftovers(folder, albumName, trust);
     if (found.listError != 0) {
         out.error = listingError(folder, found.listError);
         return out;
     }
+    out.ignored = found.foreign;
+    if (mode == RecoveryMode::ViewOnly) {
+        if (!found.journals.isEmpty()) {
+            out.readOnly = true;
+            viewWithoutChanges(folder, albumName, out);
+        }
+        return out;
+    }
     Finisher finisher(folder, ops);
     bool changed = false;
-    for (const Journal &journal : found.ours) {
-        const bool complete = journal.kind == AlbumTempKind::Intent;
-        const int error = complete ? finisher.complete(journal) : finisher.rollBack(journal);
+    const QList<Plan> plans = planAll(folder, found.journals, trust, out.unsure);
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        const FoundJournal &journal = found.journals[i];
+        const int error = finisher.finish(journal, plans[i]);
         if (error == 0) {
-            out.commit = complete ? Recovery::Commit::Completed : Recovery::Commit::RolledBack;
+            out.commit = journal.kind == AlbumTempKind::Intent ? Recovery::Commit::Completed
+                                                               : Recovery::Commit::RolledBack;
             changed = true;
             continue;
         }
@@ -242,12 +349,7 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
                                        "込めません。%2。")
                             .arg(folder.textOf(targetText), writeErrorReason(error));
         }
-        // What the steps done so far and those left would leave, seen afresh.
-        const Scan left = scan(folder, albumName);
-        if (left.listError != 0 && out.error.isEmpty())
-            out.error = listingError(folder, left.listError);
-        for (const Journal &leftJournal : left.ours)
-            addToView(folder, leftJournal, out.view);
+        viewWithoutChanges(folder, albumName, out);
         return out;
     }
     // A stray that cannot be removed changes nothing that is read.

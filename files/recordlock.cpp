@@ -8,55 +8,74 @@
 
 namespace vuk {
 
-RecordLock::~RecordLock()
+namespace {
+
+struct flock wholeFile(short type)
 {
-    release();
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
 }
+
+} // namespace
 
 bool RecordLock::acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting)
 {
     release();
-    m_error.clear();
-    m_errorNumber = 0;
-    m_systemError = 0;
-    const int fd =
-        ::open(nativePath.constData(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    UniqueFd fd(
+        ::open(nativePath.constData(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
         m_systemError = errno;
         m_error = QStringLiteral("「%1」を開けません。%2。")
                       .arg(pathText, systemErrorReason(m_systemError));
         return false;
     }
-    struct flock lock = {};
-    lock.l_type = forWriting ? F_WRLCK : F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EAGAIN || err == EACCES) {
-            m_errorNumber = InUseError;
-            m_error = QStringLiteral("「%1」は、ほかの VukImg が使っています。").arg(pathText);
-        } else {
-            m_systemError = err;
-            m_error = QStringLiteral("「%1」をロックできません。%2。")
-                          .arg(pathText, systemErrorReason(err));
-        }
+    if (!lock(fd.get(), pathText, forWriting))
         return false;
-    }
     // Reads and writes block as usual once the file is ours.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_fd = fd;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    m_fd = std::move(fd);
     return true;
+}
+
+bool RecordLock::lockForReading(int fd, const QString &pathText)
+{
+    release();
+    return lock(fd, pathText, false);
+}
+
+bool RecordLock::lock(int fd, const QString &pathText, bool forWriting)
+{
+    struct flock lock = wholeFile(forWriting ? F_WRLCK : F_RDLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    const int err = errno;
+    if (err == EAGAIN || err == EACCES) {
+        m_errorNumber = InUseError;
+        m_error = QStringLiteral("「%1」は、ほかの VukImg が使っています。").arg(pathText);
+    } else {
+        m_systemError = err;
+        m_error =
+            QStringLiteral("「%1」をロックできません。%2。").arg(pathText, systemErrorReason(err));
+    }
+    return false;
 }
 
 void RecordLock::release()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
+    m_error.clear();
+    m_errorNumber = 0;
+    m_systemError = 0;
+}
+
+bool heldForWriting(int fd)
+{
+    struct flock lock = wholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
 }
 
 } // namespace vuk

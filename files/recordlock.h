@@ -1,14 +1,20 @@
 #pragma once
 
+// Local
+#include "core/uniquefd.h"
+
+// Qt
 #include <QByteArray>
 #include <QString>
 
 namespace vuk {
 
-// An advisory lock on an album record file, held by a VukImg while it reads or writes the
-// file. A second holder, in this or another process, is refused: that is the "file already
-// open" error of the OK command. The lock is an open file description lock, so two opens
-// of the same file within one process exclude each other too.
+// An advisory lock on an album record file. A VukImg that reads a record holds a read lock
+// on it while it reads; a holder of a write lock (another program that is writing the file)
+// refuses it: that is the "file already open" error of the OK command. A writer of the pair
+// only tests for a write lock (heldForWriting): a read lock, which anyone who may read the
+// file can take, never keeps it from saving. The lock is an open file description lock, so
+// two opens of the same file within one process exclude each other too.
 class RecordLock
 {
 public:
@@ -16,7 +22,6 @@ public:
     static constexpr int InUseError = 55;
 
     RecordLock() = default;
-    ~RecordLock();
     RecordLock(const RecordLock &) = delete;
     RecordLock &operator=(const RecordLock &) = delete;
 
@@ -25,19 +30,27 @@ public:
     // otherwise. False with error() and errorNumber() set when the file cannot be opened or
     // another holder has it.
     bool acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting);
+    // A read lock on the record open as `fd`, which the caller keeps open (its close lets
+    // the lock go). False with error() and errorNumber() set.
+    bool lockForReading(int fd, const QString &pathText);
     void release();
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     QString error() const { return m_error; }
     int errorNumber() const { return m_errorNumber; }
     // errno of the failed open or lock; 0 when another holder has the file.
     int systemError() const { return m_systemError; }
 
 private:
-    int m_fd = -1;
+    bool lock(int fd, const QString &pathText, bool forWriting);
+
+    UniqueFd m_fd;
     QString m_error;
     int m_errorNumber = 0;
     int m_systemError = 0;
 };
+
+// Whether another holder has a write lock on the file open as `fd`.
+bool heldForWriting(int fd);
 
 } // namespace vuk

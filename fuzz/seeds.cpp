@@ -2,9 +2,17 @@
 // fixtures: sound files of every kind the readers take, and some broken at known places.
 //
 //   vukfuzz-seeds FOLDER     writes FOLDER/record, FOLDER/bmp, FOLDER/jpeg, FOLDER/exif,
-//                            FOLDER/names
+//                            FOLDER/names, FOLDER/journal, FOLDER/leftovers, FOLDER/sheet
 
 #include "core/albumcodec.h"
+#include "files/albumtemp.h"
+#include "files/commitjournal.h"
+#include "files/fileidentity.h"
+#include "files/fnv1a.h"
+#include "files/lowerhex.h"
+#include "files/sheetfile.h"
+#include "fuzz/folderimage.h"
+#include "imaging/thumbnailsheet.h"
 #include "tests/support/bmpfixtures.h"
 #include "tests/support/jpegfixtures.h"
 #include "tests/support/recordfixtures.h"
@@ -173,6 +181,80 @@ void names(Corpus &out)
         out.add(QStringLiteral("name"), all[i]);
 }
 
+QImage sheetImage()
+{
+    ThumbnailSheet sheet;
+    QImage block(ThumbnailSheet::SlotSize, ThumbnailSheet::SlotSize, QImage::Format_RGB32);
+    for (int i = 0; i < 3; ++i) {
+        block.fill(qRgb(60 * i, 200 - 50 * i, 90));
+        sheet.putThumbnail(i, block);
+    }
+    return sheet.image();
+}
+
+void sheets(Corpus &out)
+{
+    const QByteArray written = encodeSheetBmp(sheetImage());
+    out.add(QStringLiteral("written"), written);
+    const QImage picture = pattern(QSize(ThumbnailSheet::Width, ThumbnailSheet::Height));
+    out.add(QStringLiteral("rgb32"), encodeBmp(picture, {32}));
+    out.add(QStringLiteral("topdown"), encodeBmp(picture, {24, true}));
+    out.add(QStringLiteral("cut"), written.chopped(100));
+}
+
+// The journal of a commit of the album "trip" over an old pair, of both forms.
+QList<JournalEntry> commitEntries()
+{
+    const QByteArray prefix = albumTempPrefix("trip");
+    const QByteArray sheet = encodeSheetBmp(sheetImage());
+    return {
+        {"trip.bmp", prefix + "00000001.tmp", 11, identityOf(sheet), prefix + "00000003.tmp",
+         identityOf("old sheet"), 1000},
+        {"trip.tp", prefix + "00000002.tmp", 12, identityOf(test::oneImageRecord()), {}, {}, -1}};
+}
+
+void journals(Corpus &out)
+{
+    const QByteArray present = encodeJournal(commitEntries());
+    out.add(QStringLiteral("present"), present);
+    out.add(QStringLiteral("cut"), present.chopped(3));
+    // The first form: target, temporary, inode, backup.
+    QByteArray first = "vuk-intent 1\n";
+    for (const JournalEntry &e : commitEntries())
+        first += e.target.toHex() + '\t' + e.temporary.toHex() + '\t' +
+                 QByteArray::number(qulonglong(e.inode)) + '\t' +
+                 (e.backup.isEmpty() ? QByteArray("-") : e.backup.toHex()) + '\n';
+    out.add(QStringLiteral("first-form"), first + "end " + hex8(fnv1a(first)) + '\n');
+}
+
+// Folders as a save leaves them: a commit between its renames with its intent, the same
+// being rolled back, and temporaries and links beside a pair.
+void leftovers(Corpus &out)
+{
+    using fuzz::PlannedFile;
+    // Names by their place in fuzz::plannedName's table: 0 trip.tp, 1 trip.bmp, then the
+    // temporaries .tmp 6-9, .intent 10-13, .undo 14-17.
+    const QList<PlannedFile> pair{{0, PlannedFile::Regular, false, test::oneImageRecord()},
+                                  {1, PlannedFile::Regular, false, "old sheet"}};
+    // The record from 6 with its old file kept in 8, the sheet from 7 with none kept.
+    const QByteArray recipe("\x00\x06\x11\x01\x07\x00", 6);
+    QList<PlannedFile> between = pair;
+    between += {{6, PlannedFile::Regular, false, "new record"},
+                {7, PlannedFile::Regular, false, "new sheet"},
+                {8, PlannedFile::Regular, false, test::oneImageRecord()},
+                {10, PlannedFile::Regular, true, recipe}};
+    out.add(QStringLiteral("intent"), fuzz::encodeFolderImage(between));
+    QList<PlannedFile> undo = between;
+    undo.last().name = 14;
+    out.add(QStringLiteral("undo"), fuzz::encodeFolderImage(undo));
+    QList<PlannedFile> strays = pair;
+    strays += {{6, PlannedFile::Regular, false, "stray"},
+               {7, PlannedFile::Link, false, {}},
+               {11, PlannedFile::Fifo, false, {}},
+               {2, PlannedFile::Regular, false, "the user's"}};
+    out.add(QStringLiteral("strays"), fuzz::encodeFolderImage(strays));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,11 +266,16 @@ int main(int argc, char **argv)
     const QString root = QFile::decodeName(argv[1]);
     Corpus record(root, QStringLiteral("record")), bmp(root, QStringLiteral("bmp")),
         jpeg(root, QStringLiteral("jpeg")), exif(root, QStringLiteral("exif")),
-        name(root, QStringLiteral("names"));
+        name(root, QStringLiteral("names")), journal(root, QStringLiteral("journal")),
+        leftover(root, QStringLiteral("leftovers")), sheet(root, QStringLiteral("sheet"));
     records(record);
     bmps(bmp);
     jpegs(jpeg);
     exifs(exif);
     names(name);
-    return record.failed() || bmp.failed() || jpeg.failed() || exif.failed() || name.failed();
+    journals(journal);
+    leftovers(leftover);
+    sheets(sheet);
+    return record.failed() || bmp.failed() || jpeg.failed() || exif.failed() || name.failed() ||
+           journal.failed() || leftover.failed() || sheet.failed();
 }

@@ -3,54 +3,59 @@
 #include "core/systemerror.h"
 #include "imaging/imagereasons.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vuk {
 
-SafeFile::~SafeFile()
+bool SafeFile::fail(Problem problem, int error, const QString &reason)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_problem = problem;
+    m_systemError = error;
+    m_error = reason;
+    return false;
 }
 
 bool SafeFile::open(const QByteArray &path)
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    return openAt(AT_FDCWD, path, Links::Follow);
+}
+
+bool SafeFile::openAt(int dir, const QByteArray &name, Links links)
+{
+    m_fd.reset();
+    m_status = {};
     m_size = 0;
     m_error.clear();
-    if (path.isEmpty() || path.contains('\0')) {
-        m_error = QStringLiteral("ファイル名がありません");
-        return false;
-    }
+    m_problem = Problem::None;
+    m_systemError = 0;
+    if (name.isEmpty() || name.contains('\0'))
+        return fail(Problem::Open, ENOENT, QStringLiteral("ファイル名がありません"));
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::openat(dir, name.constData(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        m_error = systemErrorReason(errno);
-        return false;
+        const int error = errno;
+        // ELOOP: a link where none is followed; it is no regular file.
+        if (error == ELOOP && links == Links::Refuse)
+            return fail(Problem::NotRegular, error, QStringLiteral("通常のファイルではありません"));
+        return fail(Problem::Open, error, systemErrorReason(error));
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        m_error = systemErrorReason(errno);
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        m_error = S_ISDIR(st.st_mode) ? QStringLiteral("フォルダーです。画像ファイルではありません")
-                                      : QStringLiteral("通常のファイルではありません");
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_size = st.st_size;
+    UniqueFd file(fd);
+    if (::fstat(file.get(), &m_status) != 0)
+        return fail(Problem::Open, errno, systemErrorReason(errno));
+    if (S_ISDIR(m_status.st_mode))
+        return fail(Problem::Folder, 0,
+                    QStringLiteral("フォルダーです。画像ファイルではありません"));
+    if (!S_ISREG(m_status.st_mode))
+        return fail(Problem::NotRegular, 0, QStringLiteral("通常のファイルではありません"));
+    m_fd = std::move(file);
+    m_size = m_status.st_size;
     return true;
 }
 
@@ -60,10 +65,8 @@ bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
         const qint64 got = readSome(offset, buffer, length);
         if (got < 0)
             return false;
-        if (got == 0) {
-            m_error = truncatedFileReason();
-            return false;
-        }
+        if (got == 0)
+            return fail(Problem::Read, 0, truncatedFileReason());
         buffer += got;
         offset += got;
         length -= got;
@@ -74,11 +77,13 @@ bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
 qint64 SafeFile::readSome(qint64 offset, char *buffer, qint64 maxLength)
 {
     for (;;) {
-        const ssize_t got = ::pread(m_fd, buffer, size_t(maxLength), off_t(offset));
+        const ssize_t got = ::pread(m_fd.get(), buffer, size_t(maxLength), off_t(offset));
         if (got >= 0)
             return got;
         if (errno != EINTR) {
-            m_error = QStringLiteral("ファイルを読めません（%1）").arg(systemErrorReason(errno));
+            const int error = errno;
+            fail(Problem::Read, error,
+                 QStringLiteral("ファイルを読めません（%1）").arg(systemErrorReason(error)));
             return -1;
         }
     }
@@ -87,12 +92,28 @@ qint64 SafeFile::readSome(qint64 offset, char *buffer, qint64 maxLength)
 QByteArray SafeFile::readAll(qint64 maxBytes)
 {
     if (m_size > maxBytes) {
-        m_error = QStringLiteral("ファイルが大きすぎます");
+        fail(Problem::TooLarge, 0, QStringLiteral("ファイルが大きすぎます"));
         return {};
     }
     QByteArray data(qsizetype(m_size), Qt::Uninitialized);
     if (!readAt(0, data.data(), m_size))
         return {};
+    return data;
+}
+
+QByteArray SafeFile::readPrefix(qint64 maxBytes)
+{
+    QByteArray data(qsizetype(std::min(m_size, maxBytes)), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const qint64 got = readSome(done, data.data() + done, data.size() - done);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+    }
+    data.truncate(done);
     return data;
 }
 

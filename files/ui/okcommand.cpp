@@ -7,7 +7,9 @@
 
 // Qt
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 namespace vuk {
 
@@ -65,6 +67,13 @@ private:
 };
 
 } // namespace
+
+void waitHandlingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 OkCommand::OkCommand(Sengen &sengen, MainFrm &mainFrm) : m_sengen(sengen), m_mainFrm(mainFrm) {}
 

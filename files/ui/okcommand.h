@@ -12,6 +12,11 @@ namespace vuk {
 class DiaLog;
 class MainFrm;
 
+// A job's wait of `ms` milliseconds (for the lock of an album that another VukImg is
+// writing) that keeps the window painting: timers and paint events are handled, user input
+// waits until the job is done. GUI thread only.
+void waitHandlingEvents(int ms);
+
 // The frame of the dialog's OK command `com_OK_Click`: the check of the mode, if it has one,
 // with the dialog still shown; the prologue (busy pointer on the main window, dialog
 // hidden, one yield); the job registered for the mode; and the epilogue (pointer back,

@@ -38,6 +38,13 @@ void showUnnamable(QWidget *parent, const QString &message, const QStringList &n
     box.exec();
 }
 
+void showAlbumNote(QWidget *parent, const QString &note)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VukImg"), note, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 bool askReplaceForeign(QWidget *parent, const QStringList &names)
 {
     const QString listed =

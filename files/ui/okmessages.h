@@ -24,6 +24,9 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
 // The import's note about what it cannot record: `message` above the list `names`.
 void showUnnamable(QWidget *parent, const QString &message, const QStringList &names);
 
+// What an open or a save found and did first, `note` (Recovery::summary), OK only.
+void showAlbumNote(QWidget *parent, const QString &note);
+
 // Asks whether to replace the files `names`, which are not album files; Yes and No, No by
 // default. True for Yes.
 bool askReplaceForeign(QWidget *parent, const QStringList &names);

@@ -10,6 +10,7 @@
 #include "files/ui/dialog.h"
 #include "files/ui/dialogtarget.h"
 #include "files/ui/dirlist.h"
+#include "files/ui/okcommand.h"
 #include "files/ui/okerror.h"
 #include "imaging/thumbnailsheet.h"
 #include "import/importreasons.h"
@@ -55,7 +56,7 @@ void OpenJob::open(const AlbumSource &source)
 {
     Sengen &s = m_sengen;
     FileOps ops;
-    const AlbumRead read = readAlbumPair(source, ops);
+    const AlbumRead read = readAlbumPair(source, ops, waitHandlingEvents);
     if (!read.ok())
         throw OkError(read.failedName, read.error, read.inUse ? RecordLock::InUseError : 0);
 
@@ -78,6 +79,8 @@ void OpenJob::open(const AlbumSource &source)
     // moved.
     s.ImgIdx = s.Album.ImgCount;
     s.openedRecordPath = joinNativePath(source.folder, source.recordName);
+    if (const QString note = read.recovery.summary(); !note.isEmpty() && m_note)
+        m_note(note);
 }
 
 } // namespace vuk

@@ -2,6 +2,10 @@
 
 // Qt
 #include <QByteArray>
+#include <QString>
+
+// Std
+#include <functional>
 
 namespace vuk {
 
@@ -23,6 +27,13 @@ class OpenJob
 public:
     OpenJob(Sengen &sengen, MainFrm &frm, AlbumView &view, ThumbnailSheet &sheet);
 
+    // Shown, once the album is on screen, what the open found and did first: an interrupted
+    // save finished, another user's leftovers left alone (Recovery::summary).
+    void setNoteHandler(std::function<void(const QString &)> handler)
+    {
+        m_note = std::move(handler);
+    }
+
     // With the dialog still shown: refuses an empty name. False keeps the dialog.
     bool check(DiaLog &dialog);
     // Opens the album; a failure throws OkError naming the file (the record or the sheet)
@@ -39,6 +50,7 @@ private:
     MainFrm &m_frm;
     AlbumView &m_view;
     ThumbnailSheet &m_sheet;
+    std::function<void(const QString &)> m_note;
 };
 
 } // namespace vuk

@@ -8,6 +8,7 @@
 #include "files/ui/dialog.h"
 #include "files/ui/dialogtarget.h"
 #include "files/ui/dirlist.h"
+#include "files/ui/okcommand.h"
 #include "files/ui/okerror.h"
 #include "files/ui/okmessages.h"
 #include "widgets/errorbox.h"
@@ -41,10 +42,14 @@ void SaveJob::run(DiaLog &dialog)
 {
     const AlbumTarget target = targetOf(dialog);
     FileOps ops;
-    const WriteStatus status = saveAlbum(m_sengen, m_sheet, target, ops);
+    Recovery recovery;
+    const WriteStatus status =
+        saveAlbum(m_sengen, m_sheet, target, ops, waitHandlingEvents, &recovery);
     if (!status.ok())
         throw OkError(target.recordText(), status.error, status.inUse ? RecordLock::InUseError : 0,
                       OkError::Kind::Failed);
+    if (const QString note = recovery.summary(); !note.isEmpty() && m_note)
+        m_note(note);
 }
 
 } // namespace vuk

@@ -3,6 +3,9 @@
 // Local
 #include "files/albumwriter.h"
 
+// Std
+#include <functional>
+
 namespace vuk {
 
 class DiaLog;
@@ -17,6 +20,13 @@ class SaveJob
 public:
     SaveJob(Sengen &sengen, const ThumbnailSheet &sheet);
 
+    // Shown what the save found and did first, when that is worth a word: an interrupted
+    // save finished, another user's leftovers left alone (Recovery::summary).
+    void setNoteHandler(std::function<void(const QString &)> handler)
+    {
+        m_note = std::move(handler);
+    }
+
     // With the dialog still shown: refuses a name that cannot name an album, with its
     // message, and asks before replacing files that are not album files (No by default).
     // False keeps the dialog for another name.
@@ -30,6 +40,7 @@ private:
 
     Sengen &m_sengen;
     const ThumbnailSheet &m_sheet;
+    std::function<void(const QString &)> m_note;
 };
 
 } // namespace vuk

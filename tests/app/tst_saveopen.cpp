@@ -1,5 +1,9 @@
 // Local
 #include "core/albumcodec.h"
+#include "files/albumfolder.h"
+#include "files/albumlock.h"
+#include "files/albumtemp.h"
+#include "files/leftovers.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/app/programdriver.h"
@@ -14,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // System
 #include <fcntl.h>
@@ -51,6 +56,8 @@ private slots:
     void replacingAFileThatIsNoAlbumAsksFirst();
     void pageStep();
     void recordLockedByAnotherProcessIsError55();
+    void waitingForAnotherWriterKeepsTheWindowPainting();
+    void openNamesALeftoverThatIsNotOurs();
 
 private:
     QString start() const { return m_dir->filePath(QStringLiteral("start")); }
@@ -510,6 +517,69 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     QVERIFY(screenOf(p) == before);
     QCOMPARE(QDir(albums()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"trip.bmp", "trip.tp"}));
+}
+
+// Another VukImg writes the album for a while: the save waits for it with the window's
+// events handled (a timer fires, the window could repaint), then saves.
+void TestSaveOpen::waitingForAnotherWriterKeepsTheWindowPainting()
+{
+    QCOMPARE(writeNumberedImages(photos(), QStringLiteral("img%1.bmp"), 2, {40, 30}).size(), 2);
+    StartedProgram p(start());
+    QVERIFY(p.importFolder(photos()));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const QByteArray folder = QFile::encodeName(albums());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        AlbumFolder album;
+        FileOps ops;
+        AlbumLock lock(album, ops);
+        char byte = album.open(folder, albums()) &&
+                    lock.acquire("trip", trustFor(album, "trip"), {}) == AlbumLock::Result::Held;
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(1);
+        sleepMicroseconds(AlbumLock::WaitMs * 300L);
+        lock.release();
+        ::_exit(0);
+    }
+    char locked = 0;
+    QCOMPARE(::read(ready[0], &locked, 1), 1);
+    QCOMPARE(locked, char(1));
+    bool firedDuringTheSave = false;
+    QTimer::singleShot(50, &p.frm(), [&] { firedDuringTheSave = p.frm().jobRunning(); });
+
+    QVERIFY(p.save(albums(), QStringLiteral("trip")));
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    QVERIFY(firedDuringTheSave);
+    AlbumRec saved;
+    QCOMPARE(readRecord(album(QStringLiteral("trip.tp")), saved), QString());
+    QCOMPARE(saved.ImgCount, 2);
+}
+
+// A file of the album's name form that is not ours (here a link) is left alone; the album
+// opens as it stands, and a note names the file.
+void TestSaveOpen::openNamesALeftoverThatIsNotOurs()
+{
+    QCOMPARE(writeNumberedImages(photos(), QStringLiteral("img%1.bmp"), 2, {40, 30}).size(), 2);
+    StartedProgram p(start());
+    QVERIFY(p.importFolder(photos()));
+    QVERIFY(p.save(albums(), QStringLiteral("trip")));
+    const QByteArray leftover = albumTempPrefix("trip") + "0badf00d.intent";
+    QCOMPARE(
+        ::symlink("trip.tp", QFile::encodeName(album(QFile::decodeName(leftover))).constData()), 0);
+
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QVERIFY(p.open(albums(), QStringLiteral("trip.tp")));
+
+    QCOMPARE(p.frm().statusText(), QStringLiteral("2枚の画像取り込み終了"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY2(answerer.seen.first().text.contains(
+                 QStringLiteral("「%1」は").arg(QString::fromLatin1(leftover))),
+             qPrintable(answerer.seen.first().text));
+    QVERIFY(QFileInfo(album(QFile::decodeName(leftover))).isSymLink());
 }
 
 QTEST_MAIN(TestSaveOpen)

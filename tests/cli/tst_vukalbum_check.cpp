@@ -1,4 +1,5 @@
 // Local
+#include "files/albumtemp.h"
 #include "files/sheetfile.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/bmpforms.h"
@@ -55,6 +56,8 @@ private slots:
     void refusesWrongUsage();
     void readersFinishAnInterruptedSave_data();
     void readersFinishAnInterruptedSave();
+    void readersNameALeftoverThatIsNotOurs_data() { readersFinishAnInterruptedSave_data(); }
+    void readersNameALeftoverThatIsNotOurs();
 
 private:
     QString albums() const { return m_dir->filePath(QStringLiteral("albums")); }
@@ -209,6 +212,28 @@ void TestVukalbumCheck::readersFinishAnInterruptedSave()
         QVERIFY2(run.out.startsWith(QStringLiteral("{\"count\": 3,")), qPrintable(run.out));
     QCOMPARE(test::whichPair(folder, "trip"), QStringLiteral("new"));
     QCOMPARE(test::tempFiles(folder), QList<QByteArray>());
+}
+
+// A journal of the album's name form that is not ours (a link here; another user's file is
+// the same) is left alone and named on standard error; the album reads as it stands.
+void TestVukalbumCheck::readersNameALeftoverThatIsNotOurs()
+{
+    QFETCH(QString, command);
+    const QByteArray folder = QFile::encodeName(albums());
+    QVERIFY(test::writePair(folder, test::oldPair()));
+    const QByteArray leftover = albumTempPrefix("trip") + "0badf00d.undo";
+    QCOMPARE(::symlink("trip.tp", (folder + '/' + leftover).constData()), 0);
+
+    const Run run = vukalbum({command, albums() + QStringLiteral("/trip.tp")});
+    // (check also finds that the record's images are missing.)
+    if (command == QStringLiteral("dump"))
+        QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("vukalbum %1: 「%2」は、このアルバムの保存が残した"
+                                               "ものと確かめられないため、手を付けませんでした。")
+                                    .arg(command, QString::fromLatin1(leftover))),
+             qPrintable(run.err));
+    QCOMPARE(test::whichPair(folder, "trip"), QStringLiteral("old"));
+    QVERIFY(test::folderNames(folder).contains(leftover));
 }
 
 QTEST_GUILESS_MAIN(TestVukalbumCheck)

@@ -258,8 +258,9 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
     const QString tp = albums() + QStringLiteral("/a.tp");
     QVERIFY(test::writeBytes(tp, "old"));
     {
+        // A writer's lock: a reader's would keep no writer out.
         RecordLock other;
-        QVERIFY(other.acquire(QFile::encodeName(tp), tp, false));
+        QVERIFY(other.acquire(QFile::encodeName(tp), tp, true));
         const Run run = make({images(), albums() + QStringLiteral("/a")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),

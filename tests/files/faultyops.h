@@ -11,20 +11,23 @@ namespace vuk::test {
 
 // File operations that fail, or end the process, at one call: call `at` (counted from 1
 // over every operation) fails with `error` without being done, or, when `error` is 0, the
-// process ends there with exit status KilledStatus, as a kill at that moment would. A
-// failing close still releases the descriptor, as close(2) does. With `refuseLinks`, every
-// link fails with EPERM, as on a file system without hard links.
+// process ends there with exit status KilledStatus, as a kill at that moment would; with
+// `killAt` as well, the process ends at that later call. A failing close still releases
+// the descriptor, as close(2) does. With `refuseLinks`, every link fails with EPERM, as on
+// a file system without hard links.
 class FaultyOps : public FileOps
 {
 public:
     static constexpr int KilledStatus = 97;
 
-    FaultyOps(int at, int error, bool refuseLinks = false)
-        : m_at(at), m_error(error), m_refuseLinks(refuseLinks)
+    FaultyOps(int at, int error, bool refuseLinks = false, int killAt = 0)
+        : m_at(at), m_error(error), m_refuseLinks(refuseLinks), m_killAt(killAt)
     {
     }
 
     bool struck() const { return m_struck; }
+    // The calls made so far.
+    int calls() const { return m_calls; }
 
     int openAt(int dir, const char *name, int flags, mode_t mode) override
     {
@@ -34,6 +37,7 @@ public:
     {
         return strike() ? -1 : FileOps::write(fd, data, size);
     }
+    int fchmod(int fd, mode_t mode) override { return strike() ? -1 : FileOps::fchmod(fd, mode); }
     int fsync(int fd) override { return strike() ? -1 : FileOps::fsync(fd); }
     int close(int fd) override
     {
@@ -65,7 +69,9 @@ public:
 private:
     bool strike()
     {
-        if (++m_calls != m_at)
+        if (++m_calls == m_killAt)
+            ::_exit(KilledStatus);
+        if (m_calls != m_at)
             return false;
         if (m_error == 0)
             ::_exit(KilledStatus);
@@ -77,6 +83,7 @@ private:
     int m_at;
     int m_error;
     bool m_refuseLinks;
+    int m_killAt;
     int m_calls = 0;
     bool m_struck = false;
 };

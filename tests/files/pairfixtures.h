@@ -112,12 +112,13 @@ inline QList<QByteArray> folderNames(const QByteArray &folder)
     return names;
 }
 
-// The temporary files of saves that a folder holds.
+// The temporary files of saves that a folder holds. An album's lock file is none: a killed
+// writer leaves it, and the next writer takes it again.
 inline QList<QByteArray> tempFiles(const QByteArray &folder)
 {
     QList<QByteArray> found;
     for (const QByteArray &name : folderNames(folder))
-        if (name.startsWith(".vuk-"))
+        if (name.startsWith(".vuk-") && !name.endsWith(".lock"))
             found.append(name);
     return found;
 }
@@ -253,6 +254,29 @@ inline std::unique_ptr<QTemporaryDir> fastSandbox()
             return shm;
     }
     return std::make_unique<QTemporaryDir>();
+}
+
+// Gives every regular file of `folder` a new inode, as mounting a FAT or exFAT drive again
+// does: each is copied, with its mode, owner and times, and the copy renamed over it (files
+// that were hard links of each other are so no longer).
+inline bool renumberFiles(const QByteArray &folder)
+{
+    for (const QByteArray &name : folderNames(folder)) {
+        const QByteArray path = folder + '/' + name;
+        const QByteArray copy = folder + "/.renumbered";
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0)
+            return false;
+        if (!S_ISREG(info.st_mode))
+            continue;
+        const timespec times[2] = {info.st_atim, info.st_mtim};
+        if (!putFile(copy, fileBytes(path)) || ::chmod(copy.constData(), info.st_mode & 07777) ||
+            ::lchown(copy.constData(), info.st_uid, info.st_gid) ||
+            ::utimensat(AT_FDCWD, copy.constData(), times, 0) ||
+            ::rename(copy.constData(), path.constData()))
+            return false;
+    }
+    return true;
 }
 
 // Leaves the album `name` of `folder` as the old pair (`oldAlbum`) or as none.

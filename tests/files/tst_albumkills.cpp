@@ -29,6 +29,8 @@ private slots:
 
     void killAtAnyStepLeavesOneWholePair_data();
     void killAtAnyStepLeavesOneWholePair();
+    void failedCommitKilledInItsRollBack_data();
+    void failedCommitKilledInItsRollBack();
     void randomKillsLeaveOneWholePair();
     void concurrentWritersLeaveOneWholePair();
 
@@ -62,9 +64,13 @@ void TestAlbumKills::killAtAnyStepLeavesOneWholePair_data()
 {
     QTest::addColumn<bool>("oldAlbum");
     QTest::addColumn<bool>("refuseLinks");
-    QTest::newRow("over an album") << true << false;
-    QTest::newRow("over an album, no hard links") << true << true;
-    QTest::newRow("first save") << false << false;
+    QTest::addColumn<bool>("renumbered"); // every file gets a new inode before the read
+    for (const bool renumbered : {false, true}) {
+        const char *after = renumbered ? ", renumbered" : "";
+        QTest::addRow("over an album%s", after) << true << false << renumbered;
+        QTest::addRow("over an album, no hard links%s", after) << true << true << renumbered;
+        QTest::addRow("first save%s", after) << false << false << renumbered;
+    }
 }
 
 // The writer ends at each of its steps in turn, the moment between the two renames among
@@ -73,6 +79,7 @@ void TestAlbumKills::killAtAnyStepLeavesOneWholePair()
 {
     QFETCH(bool, oldAlbum);
     QFETCH(bool, refuseLinks);
+    QFETCH(bool, renumbered);
     QSet<QString> seen;
     int at = 1;
     for (;; ++at) {
@@ -83,6 +90,8 @@ void TestAlbumKills::killAtAnyStepLeavesOneWholePair()
                        ? 0
                        : 1;
         });
+        if (renumbered)
+            QVERIFY(renumberFiles(folder()));
         FileOps system;
         const AlbumRead read = readAlbumPair(sourceIn(folder()), system);
         const QString after = whichPair(folder(), "trip");
@@ -98,6 +107,67 @@ void TestAlbumKills::killAtAnyStepLeavesOneWholePair()
     // Both outcomes happen: some ends come before the commit and some after it.
     QCOMPARE(seen.size(), 2);
     QVERIFY2(at > 15, qPrintable(QString::number(at)));
+}
+
+void TestAlbumKills::failedCommitKilledInItsRollBack_data()
+{
+    QTest::addColumn<bool>("refuseLinks");
+    QTest::addColumn<bool>("renumbered");
+    QTest::newRow("links") << false << false;
+    QTest::newRow("links, renumbered") << false << true;
+    QTest::newRow("no hard links, renumbered") << true << true;
+}
+
+// The commit's second rename fails, and the writer ends at each step of its roll-back in
+// turn; where the drive is mounted again meanwhile, every file has a new inode. The next
+// reader finds the old pair whole (the new one, where the roll-back had not begun), and
+// reads the pair that the folder then holds.
+void TestAlbumKills::failedCommitKilledInItsRollBack()
+{
+    QFETCH(bool, refuseLinks);
+    QFETCH(bool, renumbered);
+    // Which call is the commit's rename of the record, the second.
+    struct Finder : FaultyOps
+    {
+        using FaultyOps::FaultyOps;
+        int renameAt(int dir, const char *from, const char *to) override
+        {
+            const int result = FaultyOps::renameAt(dir, from, to);
+            if (!recordRename && QByteArray(to) == "trip.tp")
+                recordRename = calls();
+            return result;
+        }
+        int recordRename = 0;
+    };
+    setUpPair(true);
+    Finder finder(0, 0, refuseLinks);
+    QVERIFY(writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, finder).ok());
+    const int rename = finder.recordRename;
+    QVERIFY(rename > 0);
+    int killed = 0;
+    for (int at = rename + 1;; ++at) {
+        setUpPair(true);
+        const int status = inChild([&] {
+            FaultyOps ops(rename, EIO, refuseLinks, at);
+            writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+            return 0;
+        });
+        if (status != FaultyOps::KilledStatus)
+            break;
+        ++killed;
+        if (renumbered)
+            QVERIFY(renumberFiles(folder()));
+        FileOps system;
+        const AlbumRead read = readAlbumPair(sourceIn(folder()), system);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        // Ended before its intent became an undo file, the commit is completed instead.
+        const QString expected = at == rename + 1 ? QStringLiteral("new") : QStringLiteral("old");
+        QCOMPARE(whichRead(read), expected);
+        QVERIFY2(whichPair(folder(), "trip") == expected,
+                 qPrintable(QStringLiteral("ended at call %1").arg(at)));
+        QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+    }
+    QVERIFY2(killed >= 4, qPrintable(QString::number(killed)));
 }
 
 // A child saves the album again and again, alternating two albums, and is killed at random.

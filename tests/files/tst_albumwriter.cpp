@@ -1,8 +1,10 @@
 // Local
 #include "core/sengen.h"
+#include "files/albumlock.h"
 #include "files/albumsave.h"
 #include "files/albumtemp.h"
 #include "files/albumwriter.h"
+#include "files/leftovers.h"
 #include "files/recordlock.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
@@ -10,6 +12,9 @@
 #include "tests/support/recordfixtures.h"
 
 // Qt
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +50,12 @@ private slots:
     void anotherHolderIsRefused();
     void folderWithoutWritePermission();
     void secondRenameRefusedInAStickyFolder();
+    void linksInThePairsPlaceAreNeverFollowed_data();
+    void linksInThePairsPlaceAreNeverFollowed();
+    void pipesAndDevicesAreRefused();
+    void modesOfReplacedFiles_data();
+    void modesOfReplacedFiles();
+    void pageWorkFileThatIsALinkIsLeftAlone();
 
 private:
     QByteArray folder() const { return QFile::encodeName(m_dir->path()); }
@@ -258,43 +269,52 @@ void TestAlbumWriter::failureAtAnyStepLeavesTheOldPair()
     QVERIFY2(at > 15, qPrintable(QString::number(at)));
 }
 
-// Another holder of the record's lock, or of the folder's writers' lock, keeps a writer out:
-// the writer says so and changes nothing. A holder that finishes within the wait does not.
+// A write lock on the record, or the album's lock held by another writer, keeps a writer
+// out: the writer says so and changes nothing. A read lock, which anyone who may read the
+// record can take, does not; nor does a holder that finishes within the wait.
 void TestAlbumWriter::anotherHolderIsRefused()
 {
-    setUpPair(true);
-    {
+    for (const bool forWriting : {true, false}) {
+        setUpPair(true);
         RecordLock other;
-        QVERIFY(other.acquire(folder() + "/trip.tp", QStringLiteral("trip.tp"), false));
+        QVERIFY(other.acquire(folder() + "/trip.tp", QStringLiteral("trip.tp"), forWriting));
         FileOps ops;
         const WriteStatus status =
             writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
-        QVERIFY(status.inUse);
-        QVERIFY2(status.error.contains(QStringLiteral("trip.tp」は、ほかの VukImg が使っています")),
-                 qPrintable(status.error));
-        QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+        QCOMPARE(status.inUse, forWriting);
+        if (forWriting)
+            QVERIFY2(
+                status.error.contains(QStringLiteral("trip.tp」は、ほかの VukImg が使っています")),
+                qPrintable(status.error));
+        QCOMPARE(whichPair(folder(), "trip"), forWriting ? "old" : "new");
     }
-    // A child holds the folder's lock until it is told to let go, or for a fifth of the wait.
+    // A child holds the album's lock until it is told to let go, or for a fifth of the wait.
     for (const bool heldThroughout : {true, false}) {
+        setUpPair(true);
         int ready[2];
         int release[2];
         QCOMPARE(::pipe(ready), 0);
         QCOMPARE(::pipe(release), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int dir = ::open(folder().constData(), O_RDONLY | O_DIRECTORY);
-            ::flock(dir, LOCK_EX);
-            char byte = 1;
+            AlbumFolder album;
+            FileOps ops;
+            AlbumLock lock(album, ops);
+            char byte =
+                album.open(folder(), m_dir->path()) &&
+                lock.acquire("trip", trustFor(album, "trip"), {}) == AlbumLock::Result::Held;
             if (::write(ready[1], &byte, 1) != 1)
                 ::_exit(1);
             if (heldThroughout && ::read(release[0], &byte, 1) != 1)
                 ::_exit(1);
             if (!heldThroughout)
-                sleepMicroseconds(AlbumFolder::LockWaitMs * 200L);
+                sleepMicroseconds(AlbumLock::WaitMs * 200L);
+            lock.release();
             ::_exit(0);
         }
         char byte = 0;
         QCOMPARE(::read(ready[0], &byte, 1), 1);
+        QCOMPARE(byte, char(1));
         FileOps ops;
         const WriteStatus status =
             writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
@@ -304,13 +324,16 @@ void TestAlbumWriter::anotherHolderIsRefused()
             ::close(fd);
         if (heldThroughout) {
             QVERIFY(status.inUse);
-            QVERIFY2(status.error.contains(QStringLiteral("ほかの VukImg がアルバムを書き込んで")),
+            QVERIFY2(status.error.contains(QStringLiteral("ほかの VukImg が書き込んでいます")),
                      qPrintable(status.error));
             QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
         } else {
             QVERIFY2(status.ok(), qPrintable(status.error));
             QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("new"));
         }
+        // The last holder removed its lock file.
+        QCOMPARE(QFileInfo::exists(QFile::decodeName(folder() + '/' + albumLockName("trip"))),
+                 false);
     }
 }
 
@@ -358,6 +381,208 @@ void TestAlbumWriter::secondRenameRefusedInAStickyFolder()
     QCOMPARE(result, 0);
     QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
     QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+}
+
+namespace {
+
+// The system's operations, with what they wrote: whether any write held `secret`, and how
+// many bytes all writes held.
+class WatchingOps : public FileOps
+{
+public:
+    explicit WatchingOps(QByteArray secret, bool refuseLinks)
+        : m_secret(std::move(secret)), m_refuseLinks(refuseLinks)
+    {
+    }
+
+    bool leaked = false;
+    qint64 written = 0;
+
+    ssize_t write(int fd, const void *data, size_t size) override
+    {
+        const QByteArray bytes(static_cast<const char *>(data), qsizetype(size));
+        leaked = leaked || bytes.contains(m_secret);
+        written += qint64(size);
+        return FileOps::write(fd, data, size);
+    }
+    int linkAt(int dir, const char *from, const char *to) override
+    {
+        if (!m_refuseLinks)
+            return FileOps::linkAt(dir, from, to);
+        errno = EPERM;
+        return -1;
+    }
+
+private:
+    QByteArray m_secret;
+    bool m_refuseLinks;
+};
+
+mode_t umaskNow()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+void TestAlbumWriter::linksInThePairsPlaceAreNeverFollowed_data()
+{
+    QTest::addColumn<QByteArray>("linked"); // trip.bmp or trip.tp
+    QTest::addColumn<QByteArray>("target"); // "secret", "setuid" (files of their own) or a path
+    QTest::addColumn<bool>("refuseLinks");
+    for (const bool refuseLinks : {false, true}) {
+        const char *links = refuseLinks ? ", no hard links" : "";
+        QTest::addRow("sheet to a private file%s", links)
+            << QByteArray("trip.bmp") << QByteArray("secret") << refuseLinks;
+        QTest::addRow("record to a private file%s", links)
+            << QByteArray("trip.tp") << QByteArray("secret") << refuseLinks;
+        QTest::addRow("sheet to /dev/zero%s", links)
+            << QByteArray("trip.bmp") << QByteArray("/dev/zero") << refuseLinks;
+        QTest::addRow("record to a setuid file%s", links)
+            << QByteArray("trip.tp") << QByteArray("setuid") << refuseLinks;
+    }
+}
+
+// NAME.bmp or NAME.tp is a link (another user's, where the test runs as root): the save
+// replaces the link itself, as a rename does. Nothing written holds the target's bytes,
+// nothing is written past the pair's own size, the target is as it was, and the new file
+// has what the umask gives, never setuid.
+void TestAlbumWriter::linksInThePairsPlaceAreNeverFollowed()
+{
+    QFETCH(QByteArray, linked);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, refuseLinks);
+    setUpPair(true);
+    QTemporaryDir elsewhere;
+    const QByteArray secretBytes = "the other user's secret, not an album";
+    QByteArray pointed = target;
+    if (!target.startsWith('/')) {
+        pointed = QFile::encodeName(elsewhere.filePath(QFile::decodeName(target)));
+        QVERIFY(putFile(pointed, secretBytes));
+        QCOMPARE(::chmod(pointed.constData(), target == "setuid" ? 04755 : 0600), 0);
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(pointed.constData(), 65534, 65534), 0);
+    }
+    const QByteArray path = folder() + '/' + linked;
+    QCOMPARE(::unlink(path.constData()), 0);
+    QCOMPARE(::symlink(pointed.constData(), path.constData()), 0);
+    struct stat before;
+    QCOMPARE(::stat(pointed.constData(), &before), 0);
+
+    WatchingOps ops(secretBytes, refuseLinks);
+    const WriteStatus status =
+        writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+
+    QVERIFY2(status.ok(), qPrintable(status.error));
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("new"));
+    QVERIFY(!ops.leaked);
+    QVERIFY2(ops.written < 2 * (newPair().record.size() + newPair().sheet.size()) + 4096,
+             qPrintable(QString::number(ops.written)));
+    struct stat after;
+    QCOMPARE(::stat(pointed.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    if (!target.startsWith('/'))
+        QCOMPARE(fileBytes(pointed), secretBytes);
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QVERIFY(S_ISREG(after.st_mode));
+    QCOMPARE(after.st_mode & 07777, 0666 & ~umaskNow());
+    QCOMPARE(tempFiles(folder()), QList<QByteArray>());
+}
+
+// A FIFO or a device in the pair's place is no album file: the save says so and opens
+// nothing.
+void TestAlbumWriter::pipesAndDevicesAreRefused()
+{
+    setUpPair(true);
+    const QByteArray fifo = folder() + "/trip.bmp";
+    QCOMPARE(::unlink(fifo.constData()), 0);
+    QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    FileOps ops;
+    const WriteStatus status =
+        writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);
+    QCOMPARE(status.error,
+             QStringLiteral("「%1/trip.bmp」は通常のファイルではない（パイプやデバイス"
+                            "などの）ため、置き換えられません。")
+                 .arg(m_dir->path()));
+    struct stat info;
+    QCOMPARE(::lstat(fifo.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(fileBytes(folder() + "/trip.tp"), oldPair().record);
+}
+
+void TestAlbumWriter::modesOfReplacedFiles_data()
+{
+    QTest::addColumn<int>("oldMode");
+    QTest::addColumn<int>("newMode");
+    QTest::addColumn<bool>("refuseLinks");
+    for (const bool refuseLinks : {false, true}) {
+        const char *links = refuseLinks ? ", no hard links" : "";
+        QTest::addRow("private%s", links) << 0600 << 0600 << refuseLinks;
+        QTest::addRow("shared with the group%s", links) << 0664 << 0664 << refuseLinks;
+        QTest::addRow("setuid, setgid and sticky%s", links) << 07755 << 0755 << refuseLinks;
+    }
+}
+
+// A replaced regular file keeps its permission bits, never setuid, setgid or sticky; the
+// old file kept while the commit runs (a copy where links are refused) is no wider.
+void TestAlbumWriter::modesOfReplacedFiles()
+{
+    QFETCH(int, oldMode);
+    QFETCH(int, newMode);
+    QFETCH(bool, refuseLinks);
+    setUpPair(true);
+    for (const char *name : {"/trip.bmp", "/trip.tp"})
+        QCOMPARE(::chmod((folder() + name).constData(), mode_t(oldMode)), 0);
+    struct Modes : FaultyOps
+    {
+        using FaultyOps::FaultyOps;
+        int close(int fd) override
+        {
+            struct stat info;
+            if (::fstat(fd, &info) == 0)
+                widest |= info.st_mode & 07777;
+            return FaultyOps::close(fd);
+        }
+        mode_t widest = 0;
+    } ops(0, 0, refuseLinks);
+    QVERIFY(writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops).ok());
+    for (const char *name : {"/trip.bmp", "/trip.tp"}) {
+        struct stat info;
+        QCOMPARE(::stat((folder() + name).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), newMode);
+    }
+    QCOMPARE(int(ops.widest), newMode | 0600);
+}
+
+// A page work file that is a link is no plain file: the page step neither copies it nor
+// removes it.
+void TestAlbumWriter::pageWorkFileThatIsALinkIsLeftAlone()
+{
+    QTemporaryDir current;
+    QTemporaryDir elsewhere;
+    const QByteArray secret = QFile::encodeName(elsewhere.filePath(QStringLiteral("secret")));
+    QVERIFY(putFile(secret, "private"));
+    QCOMPARE(::chmod(secret.constData(), 0600), 0);
+    const QByteArray work = QFile::encodeName(current.filePath(QStringLiteral("vuko0.vuk")));
+    QCOMPARE(::symlink(secret.constData(), work.constData()), 0);
+    QVERIFY(putFile(QFile::encodeName(current.filePath(QStringLiteral("vuko1.vuk"))), "page 1"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(current.path()));
+    Sengen sengen;
+    sengen.Album = test::oneImageAlbum();
+    sengen.ImgIdx = 1;
+    sengen.SheetSaved = 1;
+    ThumbnailSheet sheet;
+    FileOps ops;
+    const WriteStatus status = saveAlbum(sengen, sheet, targetIn(folder()), ops);
+    QDir::setCurrent(previous);
+    QVERIFY2(status.ok(), qPrintable(status.error));
+    QCOMPARE(folderNames(folder()), (QList<QByteArray>{"img01.img", "trip.bmp", "trip.tp"}));
+    QCOMPARE(fileBytes(folder() + "/img01.img"), QByteArray("page 1"));
+    QVERIFY(QFileInfo(QFile::decodeName(work)).isSymLink());
+    QCOMPARE(fileBytes(secret), QByteArray("private"));
 }
 
 QTEST_GUILESS_MAIN(TestAlbumWriter)

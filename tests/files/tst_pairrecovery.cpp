@@ -3,6 +3,7 @@
 #include "files/albumfolder.h"
 #include "files/albumtemp.h"
 #include "files/commitjournal.h"
+#include "files/fileidentity.h"
 #include "files/pairrecovery.h"
 #include "tests/files/pairfixtures.h"
 
@@ -65,6 +66,9 @@ private slots:
     void journalsRoundTrip();
     void leavesWhatIsNotTheAlbumsAlone_data();
     void leavesWhatIsNotTheAlbumsAlone();
+    void journalNamingAFileTwiceIsLeftAlone();
+    void commitOverAFolderIsKeptWhole();
+    void twoJournalsAreBothKept();
     void saysWhatItDid();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt_data();
     void readOnlyFolderIsReadAsRecoveryWouldLeaveIt();
@@ -114,9 +118,11 @@ bool TestPairRecovery::turnIntentIntoUndo()
 
 void TestPairRecovery::journalsRoundTrip()
 {
-    const QList<JournalEntry> entries{{"trip.bmp", ".vuk-00000000-00000001.tmp", 42, {}},
-                                      {"al\xff\tbum\n.tp", ".vuk-00000000-00000002.tmp",
-                                       18446744073709551615ull, ".vuk-00000000-00000003.tmp"}};
+    const QList<JournalEntry> entries{
+        {"trip.bmp", ".vuk-00000000-00000001.tmp", 42, identityOf("new"), {}, {}, -1},
+        {"al\xff\tbum\n.tp", ".vuk-00000000-00000002.tmp", 18446744073709551615ull,
+         identityOf(QByteArray(3000, 'n')), ".vuk-00000000-00000003.tmp", identityOf("old"),
+         4294967295}};
     const QByteArray bytes = encodeJournal(entries);
     QCOMPARE(decodeJournal(bytes), entries);
     // A file cut short, or changed, is no journal: its commit never began.
@@ -131,7 +137,7 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone_data()
 {
     QTest::addColumn<QByteArray>("journal"); // its name's ending
     QTest::addColumn<QByteArray>("target");
-    QTest::addColumn<bool>("inodeOfTarget");  // the journal names the target's own inode
+    QTest::addColumn<bool>("inodeOfTarget");  // the journal names the target as its new file
     QTest::addColumn<bool>("journalRemoved"); // what the recovery does with the journal
     QTest::newRow("intent for another file")
         << QByteArray(".intent") << QByteArray("photo.jpg") << false << false;
@@ -158,7 +164,13 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone()
     struct stat info;
     QCOMPARE(::stat(path(target).constData(), &info), 0);
     const QList<JournalEntry> entries{
-        {target, prefix + "00000001.tmp", inodeOfTarget ? uint64_t(info.st_ino) : 1, {}}};
+        {target,
+         prefix + "00000001.tmp",
+         inodeOfTarget ? uint64_t(info.st_ino) : 1,
+         identityOf(inodeOfTarget ? fileBytes(path(target)) : QByteArray("new")),
+         {},
+         {},
+         -1}};
     QVERIFY(putFile(path(prefix + "00000002" + journal), encodeJournal(entries)));
 
     const Recovery done = recover();
@@ -169,6 +181,70 @@ void TestPairRecovery::leavesWhatIsNotTheAlbumsAlone()
     QCOMPARE(QFileInfo::exists(QFile::decodeName(path(prefix + "00000002" + journal))),
              !journalRemoved);
     QCOMPARE(done.commit, journalRemoved ? Recovery::Commit::RolledBack : Recovery::Commit::None);
+}
+
+// Our writer names each file once; a journal that renames one temporary over both files
+// (found by fuzzing) is not the album's, and nothing of it is done.
+void TestPairRecovery::journalNamingAFileTwiceIsLeftAlone()
+{
+    QVERIFY(putFile(path("trip.tp"), oldPair().record));
+    QVERIFY(putFile(path("trip.bmp"), oldPair().sheet));
+    const QByteArray prefix = albumTempPrefix("trip");
+    QVERIFY(putFile(path(prefix + "00000001.tmp"), newPair().record));
+    const FileIdentity identity = identityOf(newPair().record);
+    const QByteArray intent = prefix + "00000002.intent";
+    QVERIFY(
+        putFile(path(intent),
+                encodeJournal({{"trip.tp", prefix + "00000001.tmp", 1, identity, {}, {}, -1},
+                               {"trip.bmp", prefix + "00000001.tmp", 1, identity, {}, {}, -1}})));
+    const Recovery done = recover();
+    QCOMPARE(done.error, QString());
+    QCOMPARE(done.ignored, QList<QByteArray>{intent});
+    QCOMPARE(whichPair(folder(), "trip"), QStringLiteral("old"));
+    QCOMPARE(folderNames(folder()).size(), 4);
+}
+
+// A commit of ours whose target became a folder cannot be completed: nothing of it is
+// done and the journal stays, said to the user (found by fuzzing).
+void TestPairRecovery::commitOverAFolderIsKeptWhole()
+{
+    QCOMPARE(::mkdir(path("trip.bmp").constData(), 0755), 0);
+    const QByteArray prefix = albumTempPrefix("trip");
+    QVERIFY(putFile(path(prefix + "00000001.tmp"), newPair().sheet));
+    const QByteArray intent = prefix + "00000002.intent";
+    QVERIFY(putFile(
+        path(intent),
+        encodeJournal(
+            {{"trip.bmp", prefix + "00000001.tmp", 1, identityOf(newPair().sheet), {}, {}, -1}})));
+    const QList<QByteArray> before = folderNames(folder());
+    const Recovery done = recover();
+    QCOMPARE(done.error, QString());
+    QCOMPARE(done.unsure, QList<QByteArray>{intent});
+    QVERIFY(done.summary().contains(QString::fromLatin1(intent)));
+    QCOMPARE(folderNames(folder()), before);
+}
+
+// One writer at a time leaves one journal: two (an intent and an undo of the same commit
+// here) are both kept, nothing of either is done, and a save over the album is refused
+// rather than be undone later by the other (found by fuzzing).
+void TestPairRecovery::twoJournalsAreBothKept()
+{
+    QVERIFY(stopSaveBetweenTheRenames(folder()));
+    QByteArray intent;
+    for (const QByteArray &name : tempFiles(folder()))
+        if (name.endsWith(".intent"))
+            intent = name;
+    QVERIFY(putFile(path(albumTempPrefix("trip") + "feedf00d.undo"), fileBytes(path(intent))));
+    const QList<QByteArray> before = folderNames(folder());
+    const Recovery done = recover();
+    QCOMPARE(done.unsure.size(), 2);
+    QCOMPARE(done.commit, Recovery::Commit::None);
+    QCOMPARE(folderNames(folder()), before);
+    FileOps ops;
+    const WriteStatus status =
+        writeAlbumPair(targetIn(folder()), oldPair().record, oldPair().sheet, ops);
+    QVERIFY2(status.error.contains(QStringLiteral("保存できません")), qPrintable(status.error));
+    QCOMPARE(fileBytes(path("trip.bmp")), newPair().sheet);
 }
 
 void TestPairRecovery::saysWhatItDid()
@@ -205,6 +281,10 @@ void TestPairRecovery::readOnlyFolderIsReadAsRecoveryWouldLeaveIt()
     QVERIFY(stopSaveBetweenTheRenames(folder()));
     if (rollingBack)
         QVERIFY(turnIntentIntoUndo());
+    // The reader's own save: another user's leftovers would be ignored.
+    if (::geteuid() == 0)
+        for (const QByteArray &name : folderNames(folder()))
+            QCOMPARE(::lchown(path(name).constData(), 65534, 65534), 0);
     const QList<QByteArray> before = folderNames(folder());
 
     const int seen = withoutWriteAccess(folder(), [this] {
