@@ -1,14 +1,14 @@
 #include "app/okjobs.h"
 
-#include "files/ui/dialog.h"
-#include "files/ui/dialogcontroller.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/filelist.h"
-#include "files/ui/okerror.h"
-#include "files/ui/okmessages.h"
-#include "files/ui/openjob.h"
-#include "files/ui/savejob.h"
-#include "import/ui/importjob.h"
+#include "dialog/dialog.h"
+#include "dialog/dialogcontroller.h"
+#include "dialog/dirlist.h"
+#include "dialog/filelist.h"
+#include "dialog/importjob.h"
+#include "dialog/okerror.h"
+#include "dialog/okmessages.h"
+#include "dialog/openjob.h"
+#include "dialog/savejob.h"
 
 namespace vuk {
 

@@ -5,8 +5,8 @@
 # include that names a project file from a layer that the file's own layer may not use is
 # reported with the file and the include, and the check fails.
 #
-# A file's layer is the longest folder of the list below that holds it (import/ui before
-# import). tests/X may use what X may use, the tests of those layers and tests/support.
+# A file's layer is the longest folder of the list below that holds it. tests/X may use
+# what X may use, the tests of those layers and tests/support.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,7 +14,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<project root> -P CheckLayers.cmake")
 endif()
 
-set(libraries core imaging import files widgets window import/ui files/ui viewer)
+set(libraries core imaging import files widgets window viewer dialog)
 set(layers ${libraries} app cli bench fuzz)
 
 # What each layer may include, itself among it.
@@ -24,9 +24,8 @@ set(uses_import core imaging import)
 set(uses_files core imaging files)
 set(uses_widgets core widgets)
 set(uses_window core imaging widgets window)
-set(uses_import/ui core imaging import widgets window import/ui)
-set(uses_files/ui core imaging import files widgets window files/ui)
 set(uses_viewer core imaging widgets viewer)
+set(uses_dialog core imaging import files widgets window dialog)
 set(uses_app ${libraries} app)
 set(uses_cli core imaging import files cli)
 set(uses_bench ${libraries} app bench tests/support)

@@ -3,10 +3,10 @@
 // Local
 #include "app/program.h"
 #include "core/sengen.h"
-#include "files/ui/dialog.h"
-#include "files/ui/dialogcontroller.h"
+#include "dialog/dialog.h"
+#include "dialog/dialogcontroller.h"
 #include "imaging/thumbnailsheet.h"
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 #include "tests/widgets/boxanswerer.h"
 #include "window/mainfrm.h"
 #include "window/thumbbox.h"

@@ -1,4 +1,4 @@
-#include "import/ui/makethumbnail.h"
+#include "dialog/makethumbnail.h"
 
 #include "core/sengen.h"
 #include "window/albumview.h"

@@ -1,12 +1,12 @@
-#include "files/ui/dialog.h"
+#include "dialog/dialog.h"
 
 // Local
+#include "dialog/dirlist.h"
+#include "dialog/drivelist.h"
+#include "dialog/filelist.h"
+#include "dialog/okcommand.h"
 #include "files/dialogplacement.h"
 #include "files/makefolder.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/drivelist.h"
-#include "files/ui/filelist.h"
-#include "files/ui/okcommand.h"
 #include "widgets/errorbox.h"
 #include "widgets/firstexpose.h"
 #include "widgets/windowframe.h"

@@ -1,8 +1,8 @@
-#include "files/ui/dialogcontroller.h"
+#include "dialog/dialogcontroller.h"
 
 // Local
-#include "files/ui/dialog.h"
-#include "files/ui/filelist.h"
+#include "dialog/dialog.h"
+#include "dialog/filelist.h"
 
 // Qt
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 
 // Local
+#include "dialog/drivelist.h"
 #include "files/dialogplacement.h"
-#include "files/ui/drivelist.h"
 #include "tests/support/rawnames.h"
 #include "tests/widgets/boxanswerer.h"
 

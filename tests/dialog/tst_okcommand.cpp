@@ -1,7 +1,7 @@
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 
 // Local
-#include "files/ui/okerror.h"
+#include "dialog/okerror.h"
 #include "tests/widgets/boxanswerer.h"
 
 // Qt

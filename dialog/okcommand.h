@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sengen.h"
-#include "files/ui/okerror.h"
+#include "dialog/okerror.h"
 
 #include <QMap>
 

@@ -1,7 +1,7 @@
 #include "core/sengen.h"
+#include "dialog/importjob.h"
 #include "imaging/thumbnailsheet.h"
 #include "import/folderlisting.h"
-#include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/rawnames.h"
 #include "tests/window/cellpart.h"

@@ -1,7 +1,7 @@
-#include "files/ui/okcommand.h"
+#include "dialog/okcommand.h"
 
 // Local
-#include "files/ui/dialog.h"
+#include "dialog/dialog.h"
 #include "widgets/errorbox.h"
 #include "window/mainfrm.h"
 

@@ -1,11 +1,11 @@
-#include "import/ui/importjob.h"
+#include "dialog/importjob.h"
 
 #include "core/displayname.h"
 #include "core/sengen.h"
+#include "dialog/makethumbnail.h"
 #include "import/decodepipeline.h"
 #include "import/importreasons.h"
 #include "import/recordimage.h"
-#include "import/ui/makethumbnail.h"
 #include "window/albumview.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"

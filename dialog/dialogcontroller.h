@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sengen.h"
-#include "files/ui/okcommand.h"
+#include "dialog/okcommand.h"
 #include "window/dialoghost.h"
 
 #include <QObject>
