@@ -23,17 +23,18 @@ void installOkJobs(DialogController &dialogs, ImportJob &importJob, SaveJob &sav
         return askInvalidFile(messageParent, name, reason) ? ImportJob::BadFileChoice::Skip
                                                            : ImportJob::BadFileChoice::Stop;
     });
-    dialogs.setJob(1, [&importJob](DiaLog &dialog) {
+    OkJobs &jobs = dialogs.jobs();
+    jobs.importFolder = [&importJob](DiaLog &dialog) {
         // A copy: the dialog's lists must not change under the running import.
         const QByteArray folder = dialog.Dir1()->nativePath();
         const QList<FolderEntry> entries = dialog.File1()->entries();
         const QList<QByteArray> unnamable = dialog.File1()->unnamable();
         importJob.run(folder, entries, unnamable);
-    });
-    dialogs.setCheck(2, [&saveJob](DiaLog &dialog) { return saveJob.check(dialog); });
-    dialogs.setJob(2, [&saveJob](DiaLog &dialog) { saveJob.run(dialog); });
-    dialogs.setCheck(3, [&openJob](DiaLog &dialog) { return openJob.check(dialog); });
-    dialogs.setJob(3, [&openJob](DiaLog &dialog) { openJob.run(dialog); });
+    };
+    jobs.saveCheck = [&saveJob](DiaLog &dialog) { return saveJob.check(dialog); };
+    jobs.save = [&saveJob](DiaLog &dialog) { saveJob.run(dialog); };
+    jobs.openCheck = [&openJob](DiaLog &dialog) { return openJob.check(dialog); };
+    jobs.open = [&openJob](DiaLog &dialog) { openJob.run(dialog); };
     dialogs.setErrorHandler(
         [messageParent](const OkError &error) { showOkError(messageParent, error); });
 }

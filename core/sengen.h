@@ -1,6 +1,7 @@
 #pragma once
 
 #include "albumrec.h"
+#include "dialogmode.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ struct Sengen
 
     float TwipsX = 0;       // twips per pixel, horizontal, unrounded
     int16_t TwipsY = 0;     // twips per pixel, vertical, rounded half to even
-    int16_t DlgMode = 0;    // 0 none, 1 folder import, 2 save, 3 open
+    DialogMode DlgMode{};   // None, FolderImport, Save or Open
     int16_t CellIdx = 0;    // loop counter over the ten cells
     int16_t ImgIdx = 0;     // cell index at start-up; album index during an import
     int16_t CellNo = 0;     // cell receiving the next thumbnail during an import

@@ -1,6 +1,7 @@
 #include "dialog/dialog.h"
 
 // Local
+#include "dialog/dialogmodes.h"
 #include "dialog/dirlist.h"
 #include "dialog/drivelist.h"
 #include "dialog/filelist.h"
@@ -131,18 +132,18 @@ void DiaLog::Drive1_Change()
 void DiaLog::Dir1_Change()
 {
     m_file1->setNativePath(m_dir1->nativePath());
-    switch (m_sengen.DlgMode) {
-    case 1:
+    switch (dialogModeSettings(m_sengen.DlgMode).okOnFolderChange) {
+    case OkOnFolderChange::EnabledWithFiles:
         m_comOK->setEnabled(!m_file1->entry(0).isEmpty());
         break;
-    case 2:
+    case OkOnFolderChange::Enabled:
         m_comOK->setEnabled(true);
         break;
-    case 3:
+    case OkOnFolderChange::DisabledNameCleared:
         m_comOK->setEnabled(false);
         m_text1->clear();
         break;
-    default:
+    case OkOnFolderChange::Unchanged:
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 // Local
 #include "dialog/dialog.h"
+#include "dialog/dialogmodes.h"
 #include "dialog/filelist.h"
 
 // Qt
@@ -24,30 +25,20 @@ DiaLog *DialogController::dialog() const
     return m_dialog && !m_dialog->isUnloaded() ? m_dialog.data() : nullptr;
 }
 
-void DialogController::applyDialogMode(int16_t mode)
+void DialogController::applyDialogMode(DialogMode mode)
 {
     DiaLog *shown = dialog();
     if (!shown) {
         shown = new DiaLog(m_sengen, m_okCommand);
         m_dialog = shown;
     }
-    switch (mode) {
-    case 1:
-        shown->File1()->setEnabled(false);
-        break;
-    case 2:
-        shown->File1()->setPattern(QStringLiteral("*.bmp"));
-        shown->File1()->setEnabled(false);
-        shown->MakeDir()->show();
-        break;
-    case 3:
-        shown->File1()->setPattern(QStringLiteral("*.tp"));
-        shown->File1()->setEnabled(true);
-        shown->MakeDir()->hide();
-        break;
-    default:
-        break;
-    }
+    const DialogModeSettings &settings = dialogModeSettings(mode);
+    if (!settings.pattern.isEmpty())
+        shown->File1()->setPattern(settings.pattern);
+    if (settings.fileListEnabled)
+        shown->File1()->setEnabled(*settings.fileListEnabled);
+    if (settings.makeDirShown)
+        shown->MakeDir()->setVisible(*settings.makeDirShown);
 }
 
 } // namespace vuk

@@ -513,17 +513,17 @@ void MainFrm::mnuNew_Click()
 
 void MainFrm::mnuOpn_Click()
 {
-    openDialog(3);
+    openDialog(DialogMode::Open);
 }
 
 void MainFrm::mnuSave_Click()
 {
-    openDialog(2);
+    openDialog(DialogMode::Save);
 }
 
 void MainFrm::mnuDirSel_Click()
 {
-    openDialog(1);
+    openDialog(DialogMode::FolderImport);
 }
 
 // Ends the program at once: the event loop stops and no other window's close handler runs.
@@ -548,7 +548,7 @@ void MainFrm::Toolbar1_ButtonClick(const QString &key)
         mnuDirSel_Click();
 }
 
-void MainFrm::openDialog(int16_t mode)
+void MainFrm::openDialog(DialogMode mode)
 {
     if (m_jobRunning)
         return;

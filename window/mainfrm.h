@@ -188,7 +188,7 @@ private:
     // Cell n's frame, thumbnail box, name and size caption.
     std::array<QWidget *, 4> cellControls(int n) const;
     void dockBars();
-    void openDialog(int16_t mode);
+    void openDialog(DialogMode mode);
     void updateActions();
 
     Sengen &m_sengen;

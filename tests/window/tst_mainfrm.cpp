@@ -30,8 +30,8 @@ namespace {
 class RecordingHost : public DialogHost
 {
 public:
-    void applyDialogMode(int16_t mode) override { modes.append(mode); }
-    QList<int16_t> modes;
+    void applyDialogMode(DialogMode mode) override { modes.append(mode); }
+    QList<DialogMode> modes;
 };
 
 // Cell n's frame, thumbnail box and captions, found as the arrays name them.
@@ -188,7 +188,7 @@ void TestMainFrm::cellsAfterStartup()
         QCOMPARE(frame->frameShadow(), QFrame::Sunken);
     }
     QCOMPARE(frm.statusText(), QString());
-    QCOMPARE(m_sengen.DlgMode, 0);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::None);
     QCOMPARE(m_sengen.AlbumShown, 0);
     QCOMPARE(m_sengen.Album.ImgCount, 0);
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
@@ -327,8 +327,8 @@ void TestMainFrm::toolbarRouting()
 
     m_frm->Toolbar1_ButtonClick(key);
 
-    QCOMPARE(m_sengen.DlgMode, mode > 0 ? mode : 0);
-    QCOMPARE(host.modes, mode > 0 ? QList<int16_t>{int16_t(mode)} : QList<int16_t>{});
+    QCOMPARE(m_sengen.DlgMode, DialogMode(mode > 0 ? mode : 0));
+    QCOMPARE(host.modes, mode > 0 ? QList<DialogMode>{DialogMode(mode)} : QList<DialogMode>{});
     QCOMPARE(m_frm->statusText(), mode == -1 ? QString() : QStringLiteral("before"));
     QCOMPARE(m_sengen.AlbumShown, mode == -1 ? 0 : 1);
 }
@@ -339,20 +339,21 @@ void TestMainFrm::menuCommands()
     MainFrm &frm = *m_frm;
     // Without a dialog the commands still set the mode.
     frm.menuAction("mnuSave")->trigger();
-    QCOMPARE(m_sengen.DlgMode, 2);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::Save);
 
     frm.setDialogHost(&host);
     frm.menuAction("mnuOpn")->trigger();
     frm.menuAction("mnuSave")->trigger();
     frm.menuAction("mnuDirSel")->trigger();
-    QCOMPARE(host.modes, (QList<int16_t>{3, 2, 1}));
-    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(host.modes,
+             (QList<DialogMode>{DialogMode::Open, DialogMode::Save, DialogMode::FolderImport}));
+    QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
 
     // A real click on a toolbar button goes through the key routing.
     const QToolBar *bar = frm.Toolbar1();
     QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);
-    QCOMPARE(host.modes.last(), 3);
-    QCOMPARE(m_sengen.DlgMode, 3);
+    QCOMPARE(host.modes.last(), DialogMode::Open);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::Open);
 }
 
 void TestMainFrm::newAfterStartup()
@@ -375,7 +376,7 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     m_sengen.Album.FileName[11] = QStringLiteral("l.bmp");
     m_sengen.TopRow = 2;
     m_sengen.CellNo = 3;
-    m_sengen.DlgMode = 1;
+    m_sengen.DlgMode = DialogMode::FolderImport;
     m_sengen.ScrollReady = 1;
     m_sengen.AlbumShown = 1;
     m_sengen.SheetSaved = 1;
@@ -410,7 +411,7 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     QVERIFY(m_sengen.Album == album);
     QCOMPARE(m_sengen.TopRow, 2);
     QCOMPARE(m_sengen.CellNo, 3);
-    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
     QCOMPARE(m_sengen.ScrollReady, 1);
     QCOMPARE(m_sengen.AlbumShown, 1);
     QCOMPARE(m_sengen.SheetSaved, 1);
@@ -422,7 +423,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     MainFrm &frm = *m_frm;
     RecordingHost host;
     frm.setDialogHost(&host);
-    m_sengen.DlgMode = 1;
+    m_sengen.DlgMode = DialogMode::FolderImport;
     m_sengen.ImgIdx = 5;
     frm.setStatusText(QStringLiteral("( 5/9取り込み済)"));
 
@@ -440,7 +441,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     frm.mnuNew_Click();
     frm.mnuSave_Click();
     QCOMPARE(m_sengen.ImgIdx, 5);
-    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
     QCOMPARE(frm.statusText(), QStringLiteral("( 5/9取り込み済)"));
     QVERIFY(host.modes.isEmpty());
 
@@ -448,7 +449,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     for (const char *name : {"mnuNew", "mnuOpn", "mnuSave", "mnuDirSel"})
         QVERIFY2(frm.menuAction(name)->isEnabled(), name);
     frm.Toolbar1_ButtonClick(QStringLiteral("bt_save"));
-    QCOMPARE(host.modes, QList<int16_t>{2});
+    QCOMPARE(host.modes, QList<DialogMode>{DialogMode::Save});
 }
 
 void TestMainFrm::doubleClickOnlyFromThumbnail()
