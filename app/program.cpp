@@ -20,16 +20,16 @@ Program::Program()
 {
     m_sengen.MaxImages = 100;
     m_sengen.ScrollReady = 0;
-    m_frm = InitMain(m_sengen, m_pictures.SPic);
+    m_frm = InitMain(m_sengen, m_sheet);
 
-    m_albumView = std::make_unique<AlbumView>(m_sengen, *m_frm, m_pictures.SPic);
+    m_albumView = std::make_unique<AlbumView>(m_sengen, *m_frm, m_sheet);
     m_scrolling = std::make_unique<CellScrolling>(*m_frm);
     m_cellFocus = std::make_unique<CellFocus>(m_sengen, *m_frm, *m_albumView);
     m_dialogs = std::make_unique<DialogController>(m_sengen, *m_frm);
     m_frm->setDialogHost(m_dialogs.get());
-    m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_pictures);
-    m_saveJob = std::make_unique<SaveJob>(m_sengen, m_pictures.SPic);
-    m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_pictures.SPic);
+    m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_sheet);
+    m_saveJob = std::make_unique<SaveJob>(m_sengen, m_sheet);
+    m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_sheet);
     installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
     QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sengen.h"
-#include "window/mainpictures.h"
+#include "imaging/thumbnailsheet.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,7 +22,7 @@ class PathOpener;
 class SaveJob;
 
 // The program's run-time objects, made and wired as the program runs them: the shared
-// state, the pictures beside the main window, the main window after its start-up, the album
+// state, the album's thumbnail sheet `SPic`, the main window after its start-up, the album
 // view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs
 // (the folder import, the save and the open), the full-size viewer that a cell opens, and
 // the same jobs for an album or a folder given as the program's argument or dropped on the
@@ -37,7 +37,7 @@ public:
     Program &operator=(const Program &) = delete;
 
     Sengen &sengen() { return m_sengen; }
-    MainPictures &pictures() { return m_pictures; }
+    ThumbnailSheet &sheet() { return m_sheet; }
     MainFrm &mainFrm() { return *m_frm; }
     AlbumView &albumView() { return *m_albumView; }
     DialogController &dialogs() { return *m_dialogs; }
@@ -55,7 +55,7 @@ public:
 
 private:
     Sengen m_sengen;
-    MainPictures m_pictures;
+    ThumbnailSheet m_sheet;
     std::unique_ptr<MainFrm> m_frm;
     std::unique_ptr<AlbumView> m_albumView;
     std::unique_ptr<CellScrolling> m_scrolling;

@@ -2,15 +2,14 @@
 
 #include "core/displayname.h"
 #include "core/sengen.h"
-#include "dialog/makethumbnail.h"
 #include "import/decodepipeline.h"
 #include "import/importreasons.h"
 #include "import/recordimage.h"
 #include "window/albumview.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
-#include "window/mainpictures.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QProgressBar>
@@ -24,21 +23,18 @@ namespace {
 
 // Waits for decode `index` while the window keeps painting. User input waits for the
 // import's own yield, so it reaches the program at the same point of every image. When
-// the program is ending the wait gives up at once, with an empty result.
-ImageLoad waitForDecode(DecodePipeline &pipeline, int index)
+// the program is ending the wait gives up at once.
+void waitForDecode(DecodePipeline &pipeline, int index)
 {
-    if (!pipeline.isReady(index)) {
-        QEventLoop loop;
-        QObject::connect(&pipeline, &DecodePipeline::resultReady, &loop, [&loop, index](int i) {
-            if (i == index)
-                loop.quit();
-        });
-        if (!pipeline.isReady(index))
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!pipeline.isReady(index))
-            return {};
-    }
-    return pipeline.take(index);
+    if (pipeline.isReady(index))
+        return;
+    QEventLoop loop;
+    QObject::connect(&pipeline, &DecodePipeline::resultReady, &loop, [&loop, index](int i) {
+        if (i == index)
+            loop.quit();
+    });
+    if (!pipeline.isReady(index))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -48,8 +44,8 @@ QString importProgressText(int i, int n)
     return QStringLiteral("( %1/%2取り込み済)").arg(i).arg(n);
 }
 
-ImportJob::ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures)
-    : m_sengen(sengen), m_frm(frm), m_view(view), m_pictures(pictures),
+ImportJob::ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, ThumbnailSheet &sheet)
+    : m_sengen(sengen), m_frm(frm), m_view(view), m_sheet(sheet),
       m_badFile([](const QString &, const QString &) { return BadFileChoice::Skip; })
 {
 }
@@ -74,10 +70,8 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
             m_unnamable(unrecordableFolderMessage(shownPath(nativeFolder)), {});
         return;
     }
-    const QString &folder = *recorded;
-    const int n = std::min<int>(entries.size(), s.MaxImages);
     s.CellNo = 0;
-    ClearAlbum(s, m_frm, m_pictures.SPic);
+    ClearAlbum(s, m_frm, m_sheet);
     // An import makes an album of its own: it was not opened from files.
     s.openedRecordPath.clear();
     m_frm.applyAlbumLayout();
@@ -88,62 +82,66 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
         m_unnamable(unnamableFilesMessage(), names);
     }
 
-    DecodePipeline pipeline(nativePaths(nativeFolder, entries, n), ThumbnailBox, m_jobs);
-
     // Beside the status text while the import runs; gone with the job, however it ends.
     auto progress = std::make_unique<QProgressBar>();
-    progress->setRange(0, n);
+    progress->setRange(0, std::min<int>(entries.size(), s.MaxImages));
     progress->setMaximumWidth(160);
     progress->setTextVisible(false);
     m_frm.addStatusWidget(progress.get());
 
-    ImgEdit &imgEdt = m_pictures.ImgEdt;
-    // `ImgIdx` counts the images taken into the album: a file that is skipped leaves its
-    // place to the next one.
-    int e = 0;
-    for (s.ImgIdx = 0; e < n; ++e) {
-        m_frm.setStatusText(importProgressText(e, n));
-        progress->setValue(e);
+    AlbumBuilder builder(s.Album, m_sheet);
+    builder.setJobs(m_jobs);
+    builder.setLimit(s.MaxImages);
+    builder.setProgress([this, &progress](int done, int total, const QString &) {
+        m_frm.setStatusText(importProgressText(done, total));
+        progress->setValue(done);
         m_frm.repaint();
-        imgEdt.ClearImage();
-        const ImageLoad decoded = waitForDecode(pipeline, e);
-        if (m_frm.exitRequested())
-            return;
-        const QString &name = entries.at(e).name;
-        const QString failure = recordImage(s.Album, s.ImgIdx, folder, name, decoded);
-        if (!failure.isEmpty()) {
-            if (m_badFile(name, failure) == BadFileChoice::Stop) {
-                ++e;
-                break;
-            }
-            continue;
-        }
-        imgEdt.setLoaded(decoded);
-        MakeThumbnail(s, m_frm, m_view, m_pictures, name,
-                      sizeCaption(s.Album.ImgSize[s.ImgIdx][0], s.Album.ImgSize[s.ImgIdx][1],
-                                  SizeMark::Times));
-        if (m_frm.exitRequested())
-            return;
-        s.Album.ImgCount = static_cast<int16_t>(s.ImgIdx + 1);
-        if (s.CellNo == 9) {
-            m_view.ShiftBand();
-            s.CellNo = 5;
-            if (m_frm.scrollValue() < MainFrm::ScrMaximum)
-                m_frm.setScrollValue(m_frm.scrollValue() + MainFrm::ScrRowStep);
-        } else {
-            ++s.CellNo;
-        }
-        ++s.ImgIdx;
-    }
-    pipeline.cancel();
-    finish(e, n, s.ImgIdx);
+    });
+    builder.setBadFile(
+        [this](const SkippedFile &file) { return m_badFile(file.name, file.reason); });
+    builder.setWait([this](DecodePipeline &pipeline, int index) {
+        waitForDecode(pipeline, index);
+        return !m_frm.exitRequested();
+    });
+    builder.setPlaced(
+        [this](int index, const QImage &thumbnail) { return showPlaced(index, thumbnail); });
+    builder.setCounted([this](int) { stepBand(); });
+    const BuildResult built = builder.build(nativeFolder, *recorded, entries);
+    if (!built.abandoned)
+        finish(built.imported);
 }
 
-void ImportJob::finish(int processed, int n, int imported)
+// Album image `index` in cell `CellNo`, then one yield. `ImgIdx` counts the images shown.
+bool ImportJob::showPlaced(int index, const QImage &thumbnail)
 {
     Sengen &s = m_sengen;
-    m_frm.setStatusText(importProgressText(processed, n));
-    m_frm.repaint();
+    m_view.showImported(s.CellNo, int16_t(index), thumbnail);
+    QCoreApplication::processEvents();
+    m_frm.redrawCell(s.CellNo);
+    if (m_frm.exitRequested())
+        return false;
+    s.ImgIdx = int16_t(index + 1);
+    return true;
+}
+
+// The next cell for the next image: after the tenth cell the lower row moves up and the
+// scroll bar follows by a row.
+void ImportJob::stepBand()
+{
+    Sengen &s = m_sengen;
+    if (s.CellNo == 9) {
+        m_view.ShiftBand();
+        s.CellNo = 5;
+        if (m_frm.scrollValue() < MainFrm::ScrMaximum)
+            m_frm.setScrollValue(m_frm.scrollValue() + MainFrm::ScrRowStep);
+    } else {
+        ++s.CellNo;
+    }
+}
+
+void ImportJob::finish(int imported)
+{
+    Sengen &s = m_sengen;
     s.ScrollReady = 1;
     s.AlbumShown = 1;
     m_frm.setScrollValue(0);

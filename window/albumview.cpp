@@ -83,18 +83,28 @@ void AlbumView::RedrawCells()
     for (s.CellIdx = 0; s.CellIdx <= 9; ++s.CellIdx) {
         const int n = s.CellIdx;
         const int i = s.TopRow * 5 + n;
-        drawCell(n, i, n < 5 ? s.TopRow : s.TopRow + 1,
-                 s.Album.ImgCount >= i + 1 && s.AlbumShown != 0);
+        drawCell(n, i, s.Album.ImgCount >= i + 1 && s.AlbumShown != 0);
     }
 }
 
 void AlbumView::showOpenedAlbum()
 {
     for (int k = 0; k <= 9; ++k)
-        drawCell(k, k, k < 5 ? 0 : 1, k < m_sengen.Album.ImgCount);
+        drawCell(k, k, k < m_sengen.Album.ImgCount);
 }
 
-void AlbumView::drawCell(int n, int i, int row, bool shown)
+void AlbumView::showImported(int n, int16_t index, const QImage &thumbnail)
+{
+    const AlbumRec &album = m_sengen.Album;
+    m_frm.setCellPicture(n, thumbnail);
+    m_cellImage.at(n) = index;
+    m_frm.setCellCaptions(
+        n, album.FileName.at(index),
+        sizeCaption(album.ImgSize[index][0], album.ImgSize[index][1], SizeMark::Times));
+    m_frm.setCellVisible(n, true);
+}
+
+void AlbumView::drawCell(int n, int i, bool shown)
 {
     if (!shown) {
         m_frm.setCellVisible(n, false);
@@ -102,7 +112,7 @@ void AlbumView::drawCell(int n, int i, int row, bool shown)
         return;
     }
     const AlbumRec &album = m_sengen.Album;
-    m_frm.showCell(n, m_sheet.block(n < 5 ? n : n - 5, row), album.FileName[i],
+    m_frm.showCell(n, m_sheet.slot(i), album.FileName[i],
                    sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
     m_frm.redrawCell(n);
     m_cellImage[n] = static_cast<int16_t>(i);

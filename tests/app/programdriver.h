@@ -119,16 +119,10 @@ struct Screen
 
 inline Screen screenOf(StartedProgram &p)
 {
-    return {cellsShown(p.frm()),
-            p.frm().statusText(),
-            p.frm().scrollValue(),
-            p.frm().geometry(),
-            p.sengen().Album,
-            p.sengen().SheetSaved,
-            p.sengen().OpenDir,
-            p.sengen().ImgIdx,
-            p.sengen().openedRecordPath,
-            p.program.pictures().SPic.image()};
+    return {cellsShown(p.frm()),      p.frm().statusText(), p.frm().scrollValue(),
+            p.frm().geometry(),       p.sengen().Album,     p.sengen().SheetSaved,
+            p.sengen().OpenDir,       p.sengen().ImgIdx,    p.sengen().openedRecordPath,
+            p.program.sheet().image()};
 }
 
 } // namespace vuk::test

@@ -9,7 +9,6 @@
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
-#include "window/mainpictures.h"
 #include "window/thumbbox.h"
 
 #include <QClipboard>
@@ -58,7 +57,7 @@ void writeImages(const QString &dir, int count, int broken = -1)
 struct Program
 {
     Sengen sengen;
-    MainPictures pictures;
+    ThumbnailSheet sheet;
     std::unique_ptr<MainFrm> frm;
     std::unique_ptr<AlbumView> view;
     std::unique_ptr<CellScrolling> scrolling;
@@ -66,14 +65,14 @@ struct Program
     Program()
     {
         sengen.MaxImages = 100;
-        frm = InitMain(sengen, pictures.SPic);
-        view = std::make_unique<AlbumView>(sengen, *frm, pictures.SPic);
+        frm = InitMain(sengen, sheet);
+        view = std::make_unique<AlbumView>(sengen, *frm, sheet);
         scrolling = std::make_unique<CellScrolling>(*frm);
     }
 
     void import(const QString &folder, ImportJob::BadFile badFile = {})
     {
-        ImportJob job(sengen, *frm, *view, pictures);
+        ImportJob job(sengen, *frm, *view, sheet);
         if (badFile)
             job.setBadFileHandler(badFile);
         job.run(
@@ -93,7 +92,7 @@ struct Program
     QColor cellColour(int n) const { return frm->img(n)->picture().pixelColor(5, 5); }
     QColor slotColour(int i) const
     {
-        return pictures.SPic.image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
+        return sheet.image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
     }
 };
 
@@ -487,7 +486,7 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
     ::close(fd);
 
     Program p;
-    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    ImportJob job(p.sengen, *p.frm, *p.view, p.sheet);
     QString message;
     QStringList told;
     job.setUnnamableHandler([&](const QString &text, const QStringList &names) {
@@ -529,7 +528,7 @@ void TestWindowImport::folderIsReadByItsBytesAndRecordedByItsText()
     Program p;
     p.import(m_dir->path()); // img1.bmp and img2.bmp
     QString message;
-    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    ImportJob job(p.sengen, *p.frm, *p.view, p.sheet);
     job.setUnnamableHandler([&](const QString &text, const QStringList &) { message = text; });
     job.run(folder, listFolder(folder, QString(), QStringLiteral("*.bmp")).entries);
 
