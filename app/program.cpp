@@ -9,6 +9,7 @@
 #include "viewer/picfrm.h"
 #include "window/albumview.h"
 #include "window/cellfocus.h"
+#include "window/cellgrid.h"
 #include "window/cellscrolling.h"
 #include "window/droptarget.h"
 #include "window/mainbas.h"
@@ -31,7 +32,7 @@ Program::Program()
     m_saveJob = std::make_unique<SaveJob>(m_sengen, m_sheet);
     m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_sheet);
     installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
-    QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
+    QObject::connect(&m_frm->cells(), &CellGrid::cellOpened, m_frm.get(),
                      [this](int n) { openCell(n); });
     m_pathOpener = std::make_unique<PathOpener>(*m_frm, *m_dialogs, *m_importJob, *m_openJob);
     m_dropTarget = std::make_unique<DropTarget>(*m_frm);

@@ -6,6 +6,7 @@
 #include "import/importreasons.h"
 #include "import/recordimage.h"
 #include "window/albumview.h"
+#include "window/cellgrid.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
 
@@ -117,7 +118,7 @@ bool ImportJob::showPlaced(int index, const QImage &thumbnail)
     Sengen &s = m_sengen;
     m_view.showImported(s.CellNo, int16_t(index), thumbnail);
     QCoreApplication::processEvents();
-    m_frm.redrawCell(s.CellNo);
+    m_frm.cells().redraw(s.CellNo);
     if (m_frm.exitRequested())
         return false;
     s.ImgIdx = int16_t(index + 1);

@@ -3,6 +3,7 @@
 #include "core/recordedpath.h"
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 
 #include <QHelpEvent>
@@ -28,18 +29,18 @@ QString cellToolTip(const AlbumRec &album, int i)
 }
 
 AlbumView::AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic)
-    : m_sengen(sengen), m_frm(frm), m_sheet(SPic)
+    : m_sengen(sengen), m_frm(frm), m_cells(frm.cells()), m_sheet(SPic)
 {
     m_cellImage.fill(NoImage);
     connect(&frm, &MainFrm::scrollValueChanged, this, &AlbumView::Scr_Change);
-    frm.installCellFilter(this);
+    m_cells.installFilter(this);
 }
 
 bool AlbumView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
         return QObject::eventFilter(watched, event);
-    const int n = m_frm.cellOf(watched);
+    const int n = m_cells.cellOf(watched);
     auto *frame = qobject_cast<QWidget *>(watched);
     if (n < 0 || !frame || m_cellImage.at(n) == NoImage)
         return QObject::eventFilter(watched, event);
@@ -56,13 +57,13 @@ void AlbumView::ShiftBand()
 {
     Sengen &s = m_sengen;
     for (s.CellIdx = 5; s.CellIdx <= 9; ++s.CellIdx) {
-        m_frm.setCellVisible(s.CellIdx, false);
-        m_frm.redrawCell(s.CellIdx);
+        m_cells.setVisible(s.CellIdx, false);
+        m_cells.redraw(s.CellIdx);
     }
     for (s.CellIdx = 0; s.CellIdx <= 4; ++s.CellIdx) {
         const int lower = s.CellIdx + 5;
-        m_frm.setCellPicture(s.CellIdx, m_frm.cellPicture(lower));
-        m_frm.setCellCaptions(s.CellIdx, m_frm.cellName(lower), m_frm.cellSize(lower));
+        m_cells.setPicture(s.CellIdx, m_cells.picture(lower));
+        m_cells.setCaptions(s.CellIdx, m_cells.nameText(lower), m_cells.sizeText(lower));
         m_cellImage[s.CellIdx] = m_cellImage[lower];
         m_cellImage[lower] = NoImage;
     }
@@ -96,25 +97,25 @@ void AlbumView::showOpenedAlbum()
 void AlbumView::showImported(int n, int16_t index, const QImage &thumbnail)
 {
     const AlbumRec &album = m_sengen.Album;
-    m_frm.setCellPicture(n, thumbnail);
+    m_cells.setPicture(n, thumbnail);
     m_cellImage.at(n) = index;
-    m_frm.setCellCaptions(
+    m_cells.setCaptions(
         n, album.FileName.at(index),
         sizeCaption(album.ImgSize[index][0], album.ImgSize[index][1], SizeMark::Times));
-    m_frm.setCellVisible(n, true);
+    m_cells.setVisible(n, true);
 }
 
 void AlbumView::drawCell(int n, int i, bool shown)
 {
     if (!shown) {
-        m_frm.setCellVisible(n, false);
+        m_cells.setVisible(n, false);
         m_cellImage[n] = NoImage;
         return;
     }
     const AlbumRec &album = m_sengen.Album;
-    m_frm.showCell(n, m_sheet.slot(i), album.FileName[i],
-                   sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
-    m_frm.redrawCell(n);
+    m_cells.show(n, m_sheet.slot(i), album.FileName[i],
+                 sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
+    m_cells.redraw(n);
     m_cellImage[n] = static_cast<int16_t>(i);
 }
 

@@ -10,6 +10,7 @@ class QString;
 
 namespace vuk {
 
+class CellGrid;
 class MainFrm;
 class ThumbnailSheet;
 struct AlbumRec;
@@ -75,6 +76,7 @@ private:
 
     Sengen &m_sengen;
     MainFrm &m_frm;
+    CellGrid &m_cells;
     const ThumbnailSheet &m_sheet;
     std::array<int16_t, 10> m_cellImage;
 };

@@ -3,13 +3,10 @@
 #include "widgets/firstexpose.h"
 #include "widgets/windowframe.h"
 #include "window/artwork.h"
-#include "window/captionlabel.h"
-#include "window/cellaccessible.h"
-#include "window/cellframe.h"
+#include "window/cellgrid.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
 #include "window/mainlayout.h"
-#include "window/thumbbox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,7 +29,6 @@ namespace vuk {
 namespace {
 
 const QColor Grey(224, 224, 224);
-const QColor White(255, 255, 255);
 
 // The window's client size as designed; the start-up replaces it at once.
 constexpr QSize DesignSize(640, 480);
@@ -54,28 +50,6 @@ QFrame *newFrame(QWidget *parent)
     return frame;
 }
 
-void setElement(QObject *control, const char *array, int index)
-{
-    control->setObjectName(QLatin1String(array));
-    control->setProperty("index", index);
-}
-
-QLabel *newCaption(const QString &text, QWidget *parent)
-{
-    auto *label = new CaptionLabel(text, parent);
-    setBackground(label, White);
-    return label;
-}
-
-QLabel *copyCaption(const QLabel *from, QWidget *parent)
-{
-    QLabel *label = newCaption(from->text(), parent);
-    label->setGeometry(from->geometry());
-    label->setFont(from->font());
-    label->setPalette(from->palette());
-    return label;
-}
-
 } // namespace
 
 MainFrm::MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent)
@@ -92,12 +66,11 @@ MainFrm::MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent)
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
-    CellAccessible::install();
 
     createMenus();
     createControls();
     createToolbar();
-    createFirstCell();
+    m_cells = new CellGrid(*m_client, *m_mainPic, *this);
     resize(DesignSize);
     dockBars();
 
@@ -206,90 +179,6 @@ void MainFrm::createControls()
         grip->setAccessibleName(QStringLiteral("ｻｲｽﾞ変更"));
 }
 
-// Element 0 of the cell arrays, as designed: on the window, hidden, not yet in `MainPic`.
-void MainFrm::createFirstCell()
-{
-    auto *frame = new CellFrame(m_client);
-    setBackground(frame, White);
-    frame->setGeometry(QRect(QPoint(0, 0), CellFrameSize));
-    auto *box = new ThumbBox(frame);
-    box->setGeometry(CellPartsGeometry.thumbnail);
-    QLabel *name = newCaption(QStringLiteral("Label1"), frame);
-    name->setGeometry(CellPartsGeometry.name);
-    QLabel *size = newCaption(QStringLiteral("Label2"), frame);
-    size->setGeometry(CellPartsGeometry.size);
-
-    m_pic[0] = frame;
-    m_img[0] = box;
-    m_labNam[0] = name;
-    m_labSiz[0] = size;
-    setElement(frame, "Pic", 0);
-    setElement(box, "img", 0);
-    setElement(name, "Lab_Nam", 0);
-    setElement(size, "Lab_Siz", 0);
-    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
-                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)}) {
-        w->hide();
-        CellAccessible::watchVisibility(w);
-    }
-    connectCell(0);
-    m_cellCount = 1;
-}
-
-void MainFrm::attachFirstCell()
-{
-    m_pic[0]->setParent(m_mainPic);
-    m_pic[0]->hide();
-}
-
-void MainFrm::createCell()
-{
-    Q_ASSERT(m_cellCount < CellCount);
-    const int n = m_cellCount;
-    const auto *frame0 = static_cast<const QFrame *>(m_pic[0]);
-
-    auto *frame = new CellFrame;
-    frame->setFrameStyle(frame0->frameStyle());
-    frame->setPalette(frame0->palette());
-    frame->setAutoFillBackground(true);
-    frame->setGeometry(frame0->geometry());
-    auto *box = new ThumbBox;
-    box->setGeometry(m_img[0]->geometry());
-    box->setPicture(m_img[0]->picture());
-    QLabel *name = copyCaption(m_labNam[0], nullptr);
-    QLabel *size = copyCaption(m_labSiz[0], nullptr);
-    setElement(frame, "Pic", n);
-    setElement(box, "img", n);
-    setElement(name, "Lab_Nam", n);
-    setElement(size, "Lab_Siz", n);
-
-    frame->setParent(m_mainPic);
-    for (QWidget *child :
-         {static_cast<QWidget *>(box), static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
-        child->setParent(frame);
-    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
-                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)}) {
-        w->hide();
-        CellAccessible::watchVisibility(w);
-    }
-
-    m_pic[n] = frame;
-    m_img[n] = box;
-    m_labNam[n] = name;
-    m_labSiz[n] = size;
-    connectCell(n);
-    m_cellCount = n + 1;
-    // The bars stay over the cells.
-    dockBars();
-}
-
-void MainFrm::connectCell(int n)
-{
-    connect(m_img[n], &ThumbBox::doubleClicked, this, [this, n] { emit cellOpened(n); });
-    connect(static_cast<CellFrame *>(m_pic[n]), &CellFrame::entered, this,
-            [this, n] { emit cellOpened(n); });
-}
-
 QSize MainFrm::innerSize() const
 {
     return m_client->size();
@@ -313,113 +202,6 @@ void MainFrm::reapplyOuterGeometryWhenFramed(const QRect &outer, std::function<v
             relayout();
         }
     });
-}
-
-void MainFrm::showCell(int n, const QImage &picture, const QString &name, const QString &size)
-{
-    m_img.at(n)->copyFrom(picture, picture.rect());
-    setCellCaptions(n, name, size);
-    setCellVisible(n, true);
-}
-
-void MainFrm::setCellVisible(int n, bool visible)
-{
-    for (QWidget *control : cellControls(n))
-        control->setVisible(visible);
-}
-
-void MainFrm::hideCellFrame(int n)
-{
-    if (!m_pic.at(n))
-        return;
-    m_pic[n]->hide();
-}
-
-std::array<QWidget *, 4> MainFrm::cellControls(int n) const
-{
-    return {m_pic.at(n), m_img.at(n), m_labNam.at(n), m_labSiz.at(n)};
-}
-
-QImage MainFrm::cellPicture(int n) const
-{
-    return m_img.at(n)->picture();
-}
-
-void MainFrm::setCellPicture(int n, const QImage &picture)
-{
-    m_img.at(n)->setPicture(picture);
-}
-
-QString MainFrm::cellName(int n) const
-{
-    return m_labNam.at(n)->text();
-}
-
-QString MainFrm::cellSize(int n) const
-{
-    return m_labSiz.at(n)->text();
-}
-
-void MainFrm::setCellCaptions(int n, const QString &name, const QString &size)
-{
-    m_labNam.at(n)->setText(name);
-    m_labSiz.at(n)->setText(size);
-    // The frame takes the keyboard focus for the image that the box shows.
-    m_pic.at(n)->setAccessibleName(name);
-    m_img.at(n)->setAccessibleName(name);
-}
-
-void MainFrm::redrawCell(int n)
-{
-    m_pic.at(n)->repaint();
-}
-
-bool MainFrm::cellShown(int n) const
-{
-    return !m_pic.at(n)->isHidden();
-}
-
-int MainFrm::cellOf(const QObject *control) const
-{
-    for (int n = 0; n < m_cellCount; ++n)
-        if (control == m_pic[n] || control == m_img[n] || control == m_labNam[n] ||
-            control == m_labSiz[n])
-            return n;
-    return -1;
-}
-
-int MainFrm::focusedCell() const
-{
-    return cellOf(focusWidget());
-}
-
-void MainFrm::focusCell(int n)
-{
-    m_pic.at(n)->setFocus(Qt::OtherFocusReason);
-}
-
-void MainFrm::installCellFilter(QObject *filter)
-{
-    for (int n = 0; n < m_cellCount; ++n)
-        m_pic[n]->installEventFilter(filter);
-}
-
-QRect MainFrm::cellFrame(int n) const
-{
-    return m_pic.at(n)->geometry();
-}
-
-void MainFrm::moveCell(int n, const QPoint &topLeft)
-{
-    m_pic.at(n)->move(topLeft);
-}
-
-void MainFrm::setCellGeometry(int n, const QRect &frame, const CellParts &parts)
-{
-    m_pic.at(n)->setGeometry(frame);
-    m_img.at(n)->setGeometry(parts.thumbnail);
-    m_labNam.at(n)->setGeometry(parts.name);
-    m_labSiz.at(n)->setGeometry(parts.size);
 }
 
 int MainFrm::scrollValue() const

@@ -111,9 +111,9 @@ void TestSaveOpen::roundTripBringsTheAlbumBack()
         p.frm().setScrollValue(row * MainFrm::ScrRowStep);
         for (int n = 0; n < 5 && row * 5 + n < count; ++n) {
             const int i = row * 5 + n;
-            QCOMPARE(p.frm().Lab_Nam(n)->text(), QStringLiteral("img%1.bmp").arg(i + 1));
-            QCOMPARE(p.frm().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
-            QCOMPARE(p.frm().img(n)->picture().pixelColor(20, 15), indexColour(i));
+            QCOMPARE(p.frm().cells().Lab_Nam(n)->text(), QStringLiteral("img%1.bmp").arg(i + 1));
+            QCOMPARE(p.frm().cells().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+            QCOMPARE(p.frm().cells().img(n)->picture().pixelColor(20, 15), indexColour(i));
             QCOMPARE(p.program.albumView().albumIndexOfCell(n), i);
         }
     }

@@ -6,6 +6,7 @@
 #include "tests/support/rawnames.h"
 #include "tests/window/cellpart.h"
 #include "window/albumview.h"
+#include "window/cellgrid.h"
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
@@ -84,12 +85,12 @@ struct Program
     {
         QList<int> cells;
         for (int n = 0; n < 10; ++n)
-            if (frm->Pic(n)->isVisible())
+            if (frm->cells().Pic(n)->isVisible())
                 cells.append(n);
         return cells;
     }
 
-    QColor cellColour(int n) const { return frm->img(n)->picture().pixelColor(5, 5); }
+    QColor cellColour(int n) const { return frm->cells().img(n)->picture().pixelColor(5, 5); }
     QColor slotColour(int i) const
     {
         return sheet.image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
@@ -109,10 +110,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            for (int n = 0; n < MainFrm::CellCount; ++n) {
-                if (watched == m_frm.Pic(n))
-                    seen.append(QStringLiteral("%1 %2%3").arg(n).arg(m_frm.Lab_Nam(n)->text(),
-                                                                     m_frm.Lab_Siz(n)->text()));
+            for (int n = 0; n < CellGrid::CellCount; ++n) {
+                if (watched == m_frm.cells().Pic(n))
+                    seen.append(QStringLiteral("%1 %2%3").arg(n).arg(
+                        m_frm.cells().Lab_Nam(n)->text(), m_frm.cells().Lab_Siz(n)->text()));
             }
         }
         return false;
@@ -185,9 +186,9 @@ void TestWindowImport::fewImagesNeedNoShift()
     QList<int> expected;
     for (int n = 0; n < count; ++n) {
         expected.append(n);
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(n));
         // Written by the import and never redrawn: the multiplication sign stays.
-        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 \u00D7 30"));
+        QCOMPARE(p.frm->cells().Lab_Siz(n)->text(), QStringLiteral(" 40 \u00D7 30"));
         QCOMPARE(p.cellColour(n), colourOf(n));
         QCOMPARE(p.slotColour(n), colourOf(n));
         QCOMPARE(p.sengen.Album.FilePath[n], m_dir->path() + QLatin1Char('/') + nameOf(n));
@@ -235,8 +236,8 @@ void TestWindowImport::tenImagesShiftOnceAndRedraw()
     QCOMPARE(p.sengen.TopRow, 0);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (int n = 0; n < 10; ++n) {
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
-        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->cells().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
         QCOMPARE(p.cellColour(n), colourOf(n));
         QCOMPARE(p.view->albumIndexOfCell(n), n);
     }
@@ -296,7 +297,7 @@ void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
     QCOMPARE(p.sengen.TopRow, 4);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2}));
     for (int n = 0; n < 3; ++n) {
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(20 + n));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(20 + n));
         QCOMPARE(p.cellColour(n), colourOf(20 + n));
         QCOMPARE(p.view->albumIndexOfCell(n), 20 + n);
     }
@@ -306,7 +307,7 @@ void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
     // Between two rows the row above is taken.
     p.frm->setScrollValue(479);
     QCOMPARE(p.sengen.TopRow, 2);
-    QCOMPARE(p.frm->Lab_Nam(0)->text(), nameOf(10));
+    QCOMPARE(p.frm->cells().Lab_Nam(0)->text(), nameOf(10));
 }
 
 void TestWindowImport::secondImportStartsAwayFromTop()
@@ -327,7 +328,7 @@ void TestWindowImport::secondImportStartsAwayFromTop()
     QCOMPARE(p.sengen.Album.ImgCount, 12);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (int n = 0; n < 10; ++n) {
-        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+        QCOMPARE(p.frm->cells().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
         QCOMPARE(p.cellColour(n), colourOf(n));
     }
     // The earlier album's tail stays in the record's higher entries.
@@ -395,7 +396,7 @@ void TestWindowImport::brokenFileIsSkippedOrEndsTheImport()
         QCOMPARE(p.sengen.Album.FileName[3], nameOf(4));
         QCOMPARE(p.slotColour(3), colourOf(4));
         QCOMPARE(p.cellColour(3), colourOf(4));
-        QCOMPARE(p.frm->Lab_Nam(3)->text(), nameOf(4));
+        QCOMPARE(p.frm->cells().Lab_Nam(3)->text(), nameOf(4));
         QCOMPARE(p.frm->statusText(), QStringLiteral("11枚の画像取り込み終了"));
     } else {
         QCOMPARE(p.sengen.Album.ImgCount, 3);
@@ -413,12 +414,12 @@ void TestWindowImport::cellsMapToTheImagesTheyShowDuringTheFirstImport()
     QList<int> shown;
     p.import(m_dir->path(), [&](const QString &, const QString &) {
         for (int n = 0; n < 10; ++n)
-            shown.append(p.frm->Pic(n)->isVisible() ? p.view->albumIndexOfCell(n) : -1);
+            shown.append(p.frm->cells().Pic(n)->isVisible() ? p.view->albumIndexOfCell(n) : -1);
         return ImportJob::BadFileChoice::Stop;
     });
     QCOMPARE(shown, QList<int>({5, 6, 7, 8, 9, 10, 11, -1, -1, -1}));
     for (int n = 0; n < 5; ++n)
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(n));
 }
 
 void TestWindowImport::wheelAndKeysMoveTheScrollBar()

@@ -4,6 +4,7 @@
 #include "window/albumview.h"
 #include "window/cellfocus.h"
 #include "window/cellframe.h"
+#include "window/cellgrid.h"
 #include "window/cellscrolling.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
@@ -52,7 +53,7 @@ struct Window
     // The album image in the focused cell; -1 when no cell has the focus.
     int focusedImage() const
     {
-        const int n = frm->focusedCell();
+        const int n = frm->cells().focusedCell();
         return n < 0 ? -1 : view->albumIndexOfCell(n);
     }
 };
@@ -83,13 +84,13 @@ void TestCellFocus::clickFocusesTheCellWithAVisibleFrame()
 
     // A click on the thumbnail or a caption focuses the cell that holds it.
     QTest::mouseClick(w.part("img", 3), Qt::LeftButton);
-    QCOMPARE(w.frm->focusedCell(), 3);
+    QCOMPARE(w.frm->cells().focusedCell(), 3);
     QCOMPARE(frame3->grab().toImage().pixelColor(edge), highlight);
     QCOMPARE(frame3->grab().toImage().pixelColor(edge + QPoint(CellFrame::FocusWidth - 1, 0)),
              highlight);
     QVERIFY(w.part("Pic", 2)->grab().toImage().pixelColor(edge) != highlight);
     QTest::mouseClick(w.part("Lab_Siz", 8), Qt::LeftButton);
-    QCOMPARE(w.frm->focusedCell(), 8);
+    QCOMPARE(w.frm->cells().focusedCell(), 8);
     QVERIFY(frame3->grab().toImage().pixelColor(edge) != highlight);
 }
 
@@ -135,14 +136,15 @@ void TestCellFocus::arrowsMoveInAlbumOrder()
     Window w(count, scroll);
     QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
     const int first = image - w.sengen.TopRow * 5;
-    w.frm->focusCell(first);
+    w.frm->cells().focusCell(first);
     QCOMPARE(w.focusedImage(), image);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(w.frm->scrollValue(), scrollAfter);
     QCOMPARE(w.focusedImage(), expected);
     // The focused cell shows that image.
-    QCOMPARE(w.frm->cellName(w.frm->focusedCell()), QStringLiteral("img%1.bmp").arg(expected));
+    QCOMPARE(w.frm->cells().nameText(w.frm->cells().focusedCell()),
+             QStringLiteral("img%1.bmp").arg(expected));
 }
 
 void TestCellFocus::arrowWithoutFocusTakesTheFirstCell()
@@ -153,7 +155,7 @@ void TestCellFocus::arrowWithoutFocusTakesTheFirstCell()
     // cells come up only later.
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    QCOMPARE(w.frm->focusedCell(), -1);
+    QCOMPARE(w.frm->cells().focusedCell(), -1);
     QTest::keyClick(w.frm.get(), Qt::Key_Down);
     QCOMPARE(w.focusedImage(), 0);
     QCOMPARE(w.frm->scrollValue(), 0);
@@ -163,8 +165,8 @@ void TestCellFocus::enterOpensTheFocusedCell()
 {
     Window w(15, 160);
     QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-    QSignalSpy opened(w.frm.get(), &MainFrm::cellOpened);
-    w.frm->focusCell(6);
+    QSignalSpy opened(&w.frm->cells(), &CellGrid::cellOpened);
+    w.frm->cells().focusCell(6);
     QCOMPARE(w.focusedImage(), 11);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -181,14 +183,14 @@ void TestCellFocus::pageKeysKeepScrolling()
 {
     Window w(100, 0);
     QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-    w.frm->focusCell(2);
+    w.frm->cells().focusCell(2);
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_PageDown, 320}, {Qt::Key_End, 2880}, {Qt::Key_PageUp, 2560}, {Qt::Key_Home, 0}};
     for (const auto &[key, scroll] : keys) {
         QTest::keyClick(QApplication::focusWidget(), key);
         QCOMPARE(w.frm->scrollValue(), scroll);
     }
-    QCOMPARE(w.frm->focusedCell(), 2);
+    QCOMPARE(w.frm->cells().focusedCell(), 2);
 }
 
 QTEST_MAIN(TestCellFocus)

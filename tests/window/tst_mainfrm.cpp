@@ -3,6 +3,7 @@
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
 #include "window/artwork.h"
+#include "window/cellgrid.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
@@ -141,49 +142,49 @@ void TestMainFrm::cellGeometry()
 {
     MainFrm &frm = *m_frm;
     const int h = frm.Toolbar1()->height();
-    QCOMPARE(frm.cellCount(), 10);
-    for (int n = 0; n < MainFrm::CellCount; ++n) {
+    QCOMPARE(frm.cells().count(), 10);
+    for (int n = 0; n < CellGrid::CellCount; ++n) {
         const QString cell = QStringLiteral("cell %1").arg(n);
-        const QWidget *pic = frm.Pic(n);
+        const QWidget *pic = frm.cells().Pic(n);
         QVERIFY2(pic->parentWidget() == frm.MainPic(), qPrintable(cell));
         QCOMPARE(pic->geometry(), QRect(30 + 110 * (n % 5), h + 10 + 160 * (n / 5), 100, 150));
-        QCOMPARE(frm.img(n)->parentWidget(), pic);
-        QCOMPARE(frm.img(n)->geometry(), QRect(10, 10, 80, 80));
-        QCOMPARE(frm.Lab_Nam(n)->parentWidget(), pic);
-        QCOMPARE(frm.Lab_Nam(n)->geometry(), QRect(5, 100, 90, 15));
-        QCOMPARE(frm.Lab_Siz(n)->parentWidget(), pic);
-        QCOMPARE(frm.Lab_Siz(n)->geometry(), QRect(5, 125, 90, 15));
+        QCOMPARE(frm.cells().img(n)->parentWidget(), pic);
+        QCOMPARE(frm.cells().img(n)->geometry(), QRect(10, 10, 80, 80));
+        QCOMPARE(frm.cells().Lab_Nam(n)->parentWidget(), pic);
+        QCOMPARE(frm.cells().Lab_Nam(n)->geometry(), QRect(5, 100, 90, 15));
+        QCOMPARE(frm.cells().Lab_Siz(n)->parentWidget(), pic);
+        QCOMPARE(frm.cells().Lab_Siz(n)->geometry(), QRect(5, 125, 90, 15));
         // Found by their arrays' names and index n, each control only once.
         const QList<QWidget *> controls = cellControls(frm, n);
-        const QList<const QWidget *> elements{frm.Pic(n), frm.img(n), frm.Lab_Nam(n),
-                                              frm.Lab_Siz(n)};
+        const QList<const QWidget *> elements{frm.cells().Pic(n), frm.cells().img(n),
+                                              frm.cells().Lab_Nam(n), frm.cells().Lab_Siz(n)};
         QCOMPARE(controls.size(), 4);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(static_cast<const QWidget *>(controls[i]), elements[i]);
     }
     // Frame 5 starts the second row from frame 4; the thumbnail of cell 9 in MainPic terms.
-    QCOMPARE(frm.Pic(5)->y(), frm.Pic(4)->y() + 150 + 10);
-    QCOMPARE(frm.Pic(5)->x(), 30);
-    QCOMPARE(frm.img(9)->mapTo(frm.MainPic(), QPoint(0, 0)), QPoint(480, h + 180));
+    QCOMPARE(frm.cells().Pic(5)->y(), frm.cells().Pic(4)->y() + 150 + 10);
+    QCOMPARE(frm.cells().Pic(5)->x(), 30);
+    QCOMPARE(frm.cells().img(9)->mapTo(frm.MainPic(), QPoint(0, 0)), QPoint(480, h + 180));
 }
 
 void TestMainFrm::cellsAfterStartup()
 {
     MainFrm &frm = *m_frm;
-    for (int n = 0; n < MainFrm::CellCount; ++n) {
+    for (int n = 0; n < CellGrid::CellCount; ++n) {
         for (QWidget *w : cellControls(frm, n)) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName() + QString::number(n)));
             QVERIFY(!w->isVisible());
         }
-        QCOMPARE(frm.Lab_Nam(n)->text(), QStringLiteral("Label1"));
-        QCOMPARE(frm.Lab_Siz(n)->text(), QStringLiteral("Label2"));
-        QCOMPARE(frm.Lab_Nam(n)->alignment(), Qt::AlignCenter);
-        QCOMPARE(frm.Lab_Siz(n)->alignment(), Qt::AlignCenter);
-        QCOMPARE(background(frm.Pic(n)), QColor(255, 255, 255));
-        QCOMPARE(background(frm.Lab_Nam(n)), QColor(255, 255, 255));
-        QCOMPARE(background(frm.Lab_Siz(n)), QColor(255, 255, 255));
-        QCOMPARE(background(frm.img(n)), QColor(128, 255, 255));
-        const auto *frame = qobject_cast<const QFrame *>(frm.Pic(n));
+        QCOMPARE(frm.cells().Lab_Nam(n)->text(), QStringLiteral("Label1"));
+        QCOMPARE(frm.cells().Lab_Siz(n)->text(), QStringLiteral("Label2"));
+        QCOMPARE(frm.cells().Lab_Nam(n)->alignment(), Qt::AlignCenter);
+        QCOMPARE(frm.cells().Lab_Siz(n)->alignment(), Qt::AlignCenter);
+        QCOMPARE(background(frm.cells().Pic(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.cells().Lab_Nam(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.cells().Lab_Siz(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.cells().img(n)), QColor(128, 255, 255));
+        const auto *frame = qobject_cast<const QFrame *>(frm.cells().Pic(n));
         QVERIFY(frame);
         QCOMPARE(frame->frameShadow(), QFrame::Sunken);
     }
@@ -363,8 +364,8 @@ void TestMainFrm::newAfterStartup()
     frm.menuAction("mnuNew")->trigger();
     QCOMPARE(frm.statusText(), QString());
     QCOMPARE(m_sengen.AlbumShown, 0);
-    for (int n = 0; n < MainFrm::CellCount; ++n)
-        QVERIFY(frm.Pic(n)->isHidden());
+    for (int n = 0; n < CellGrid::CellCount; ++n)
+        QVERIFY(frm.cells().Pic(n)->isHidden());
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(frm.frameGeometry().size(), QSize(320, frm.Toolbar1()->height() + 40));
 }
@@ -389,24 +390,24 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     m_sheet.putThumbnail(7, red);
     for (QWidget *w : cellControls(frm, 3))
         w->show();
-    frm.setCellPicture(3, red);
-    frm.setCellCaptions(3, QStringLiteral("d.bmp"), QStringLiteral(" 640 × 480"));
+    frm.cells().setPicture(3, red);
+    frm.cells().setCaptions(3, QStringLiteral("d.bmp"), QStringLiteral(" 640 × 480"));
     frm.setStatusText(QStringLiteral("12枚の画像取り込み終了"));
 
     ClearAlbum(m_sengen, frm, m_sheet);
 
     QCOMPARE(frm.statusText(), QString());
-    for (int n = 0; n < MainFrm::CellCount; ++n)
-        QVERIFY(frm.Pic(n)->isHidden());
+    for (int n = 0; n < CellGrid::CellCount; ++n)
+        QVERIFY(frm.cells().Pic(n)->isHidden());
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(m_sengen.ImgIdx, 0);
 
     // What lies inside the hidden frame stays as it was.
-    QVERIFY(!frm.img(3)->isHidden());
-    QVERIFY(!frm.Lab_Nam(3)->isHidden());
-    QCOMPARE(frm.img(3)->picture(), red);
-    QCOMPARE(frm.Lab_Nam(3)->text(), QStringLiteral("d.bmp"));
-    QCOMPARE(frm.Lab_Siz(3)->text(), QStringLiteral(" 640 × 480"));
+    QVERIFY(!frm.cells().img(3)->isHidden());
+    QVERIFY(!frm.cells().Lab_Nam(3)->isHidden());
+    QCOMPARE(frm.cells().img(3)->picture(), red);
+    QCOMPARE(frm.cells().Lab_Nam(3)->text(), QStringLiteral("d.bmp"));
+    QCOMPARE(frm.cells().Lab_Siz(3)->text(), QStringLiteral(" 640 × 480"));
     // So does everything else.
     QVERIFY(m_sengen.Album == album);
     QCOMPARE(m_sengen.TopRow, 2);
@@ -455,7 +456,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
 void TestMainFrm::doubleClickOnlyFromThumbnail()
 {
     MainFrm &frm = *m_frm;
-    QSignalSpy spy(&frm, &MainFrm::cellOpened);
+    QSignalSpy spy(&frm.cells(), &CellGrid::cellOpened);
     for (int n : {0, 7}) {
         const QList<QWidget *> controls = cellControls(frm, n);
         for (QWidget *w : controls)
