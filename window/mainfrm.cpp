@@ -6,6 +6,7 @@
 #include "window/cellgrid.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
+#include "window/maincommands.h"
 #include "window/mainlayout.h"
 
 #include <QAction>
@@ -81,34 +82,21 @@ MainFrm::~MainFrm() = default;
 
 void MainFrm::createMenus()
 {
-    struct Item
-    {
-        const char *name;
-        QString text;
-        void (MainFrm::*handler)();
-        bool refusedDuringJob;
-    };
-    const auto addMenu = [this](const char *name, const QString &title,
-                                std::initializer_list<Item> items) {
-        QMenu *menu = menuBar()->addMenu(title);
-        menu->setObjectName(QLatin1String(name));
-        menu->menuAction()->setObjectName(QLatin1String(name));
-        for (const Item &item : items) {
-            auto *action = new QAction(item.text, this);
-            action->setObjectName(QLatin1String(item.name));
-            connect(action, &QAction::triggered, this, item.handler);
+    for (const MainMenu &shown : mainMenus()) {
+        QMenu *menu = menuBar()->addMenu(shown.title);
+        menu->setObjectName(QLatin1String(shown.name));
+        menu->menuAction()->setObjectName(QLatin1String(shown.name));
+        for (const MainCommand &command : mainCommands()) {
+            if (qstrcmp(command.menu, shown.name) != 0)
+                continue;
+            auto *action = new QAction(command.text, this);
+            action->setObjectName(QLatin1String(command.item));
+            connect(action, &QAction::triggered, this, command.handler);
             menu->addAction(action);
-            if (item.refusedDuringJob)
+            if (command.refusedDuringJob)
                 m_jobCommands.append(action);
         }
-    };
-    addMenu("mnuFil", QStringLiteral("ﾌｧｲﾙ"),
-            {{"mnuNew", QStringLiteral("新規作成"), &MainFrm::mnuNew_Click, true},
-             {"mnuOpn", QStringLiteral("開く"), &MainFrm::mnuOpn_Click, true},
-             {"mnuSave", QStringLiteral("保存"), &MainFrm::mnuSave_Click, true},
-             {"mnuEnd", QStringLiteral("終了"), &MainFrm::mnuEnd_Click, false}});
-    addMenu("mnuLoad", QStringLiteral("読み込み"),
-            {{"mnuDirSel", QStringLiteral("ﾎﾙﾀﾞ検索"), &MainFrm::mnuDirSel_Click, true}});
+    }
 }
 
 void MainFrm::createToolbar()
@@ -120,27 +108,23 @@ void MainFrm::createToolbar()
     m_toolbar->setIconSize(ToolImageSize);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    const std::pair<const char *, QString> buttons[] = {
-        {"bt_new", QStringLiteral("新規作成")},
-        {"bt_open", QStringLiteral("ｱﾙﾊﾞﾑ開く")},
-        {"bt_save", QStringLiteral("保存")},
-        {"bt_sh", QStringLiteral("ﾎﾙﾀﾞｰ検索")},
-    };
-    for (const auto &[key, tip] : buttons) {
-        const QString keyText = QLatin1String(key);
-        auto *action = new QAction(QPixmap::fromImage(toolbarImage(keyText)), tip, this);
-        action->setObjectName(keyText);
-        action->setProperty("key", keyText);
-        action->setToolTip(tip);
+    for (const MainCommand &command : mainCommands()) {
+        if (!command.button)
+            continue;
+        const QString key = QLatin1String(command.button);
+        auto *action = new QAction(QPixmap::fromImage(toolbarImage(key)), command.tip, this);
+        action->setObjectName(key);
+        action->setProperty("key", key);
+        action->setToolTip(command.tip);
         m_toolbar->addAction(action);
         QWidget *button = m_toolbar->widgetForAction(action);
-        button->setObjectName(keyText);
-        button->setProperty("key", keyText);
+        button->setObjectName(key);
+        button->setProperty("key", key);
         button->setFixedSize(ToolButtonSize);
-        button->setAccessibleName(tip);
-        connect(action, &QAction::triggered, this,
-                [this, keyText] { Toolbar1_ButtonClick(keyText); });
-        m_jobCommands.append(action);
+        button->setAccessibleName(command.tip);
+        connect(action, &QAction::triggered, this, command.handler);
+        if (command.refusedDuringJob)
+            m_jobCommands.append(action);
     }
     // The toolbar's own button that offers the buttons a narrow window cuts off.
     for (QToolButton *button : m_toolbar->findChildren<QToolButton *>()) {
@@ -316,18 +300,6 @@ void MainFrm::mnuEnd_Click()
     m_exitRequested = true;
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
-}
-
-void MainFrm::Toolbar1_ButtonClick(const QString &key)
-{
-    if (key == QLatin1String("bt_new"))
-        mnuNew_Click();
-    else if (key == QLatin1String("bt_open"))
-        mnuOpn_Click();
-    else if (key == QLatin1String("bt_save"))
-        mnuSave_Click();
-    else if (key == QLatin1String("bt_sh"))
-        mnuDirSel_Click();
 }
 
 void MainFrm::openDialog(DialogMode mode)

@@ -106,13 +106,12 @@ public:
     const QStatusBar *StBar() const { return m_stBar; }
 
 public slots:
+    // The commands of the menus and the toolbar (mainCommands).
     void mnuNew_Click();
     void mnuOpn_Click();
     void mnuSave_Click();
     void mnuEnd_Click();
     void mnuDirSel_Click();
-    // Routes a toolbar button by its key; an unknown key does nothing.
-    void Toolbar1_ButtonClick(const QString &key);
 
 signals:
     // The lasting status text was set (also to the text it already had).

@@ -160,7 +160,7 @@ void TestOkCommand::commandsRefusedAndPointerBusyDuringJob()
         m_view.pointer = m_box->mainFrm().cursor().shape();
         m_view.enabledCommands = enabledCommands();
         m_box->mainFrm().menuAction("mnuSave")->trigger();
-        m_box->mainFrm().Toolbar1_ButtonClick(QStringLiteral("bt_open"));
+        m_box->mainFrm().mnuOpn_Click();
         modeAfterRefusedCommand = m_box->sengen().DlgMode;
         m_view.dialogVisible = dialog.isVisible();
     };

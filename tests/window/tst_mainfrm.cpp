@@ -74,8 +74,8 @@ private slots:
     void windowControls();
     void menus();
     void toolbar();
-    void toolbarRouting_data();
-    void toolbarRouting();
+    void toolbarButtonsRunTheirCommands_data();
+    void toolbarButtonsRunTheirCommands();
     void menuCommands();
     void newAfterStartup();
     void clearAlbumKeepsTheRest();
@@ -302,22 +302,20 @@ void TestMainFrm::toolbar()
     QVERIFY(toolbarImage(QStringLiteral("bt_other")).isNull());
 }
 
-void TestMainFrm::toolbarRouting_data()
+void TestMainFrm::toolbarButtonsRunTheirCommands_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("mode"); // -1: New, 0: nothing
+    QTest::addColumn<int>("mode"); // -1: New
 
     QTest::newRow("new") << "bt_new" << -1;
     QTest::newRow("open") << "bt_open" << 3;
     QTest::newRow("save") << "bt_save" << 2;
     QTest::newRow("folder search") << "bt_sh" << 1;
-    QTest::newRow("other case") << "BT_OPEN" << 0;
-    QTest::newRow("trailing blank") << "bt_sh " << 0;
-    QTest::newRow("prefix") << "bt_" << 0;
-    QTest::newRow("empty") << "" << 0;
 }
 
-void TestMainFrm::toolbarRouting()
+// A click on a button does what its menu item does: New empties the window, Open, Save and
+// folder search set their mode and open the dialog.
+void TestMainFrm::toolbarButtonsRunTheirCommands()
 {
     QFETCH(QString, key);
     QFETCH(int, mode);
@@ -326,7 +324,9 @@ void TestMainFrm::toolbarRouting()
     m_frm->setStatusText(QStringLiteral("before"));
     m_sengen.AlbumShown = 1;
 
-    m_frm->Toolbar1_ButtonClick(key);
+    auto *button = m_frm->findChild<QToolButton *>(key);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 
     QCOMPARE(m_sengen.DlgMode, DialogMode(mode > 0 ? mode : 0));
     QCOMPARE(host.modes, mode > 0 ? QList<DialogMode>{DialogMode(mode)} : QList<DialogMode>{});
@@ -350,7 +350,7 @@ void TestMainFrm::menuCommands()
              (QList<DialogMode>{DialogMode::Open, DialogMode::Save, DialogMode::FolderImport}));
     QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
 
-    // A real click on a toolbar button goes through the key routing.
+    // A real click on a toolbar button runs the same command.
     const QToolBar *bar = frm.Toolbar1();
     QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);
     QCOMPARE(host.modes.last(), DialogMode::Open);
@@ -437,10 +437,10 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     QVERIFY(frm.Scr()->isEnabled());
 
     // Even when called directly, the commands leave the running import alone.
-    for (const char *key : {"bt_new", "bt_open", "bt_save", "bt_sh"})
-        frm.Toolbar1_ButtonClick(QLatin1String(key));
     frm.mnuNew_Click();
+    frm.mnuOpn_Click();
     frm.mnuSave_Click();
+    frm.mnuDirSel_Click();
     QCOMPARE(m_sengen.ImgIdx, 5);
     QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
     QCOMPARE(frm.statusText(), QStringLiteral("( 5/9取り込み済)"));
@@ -449,7 +449,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     frm.setJobRunning(false);
     for (const char *name : {"mnuNew", "mnuOpn", "mnuSave", "mnuDirSel"})
         QVERIFY2(frm.menuAction(name)->isEnabled(), name);
-    frm.Toolbar1_ButtonClick(QStringLiteral("bt_save"));
+    QTest::mouseClick(frm.findChild<QToolButton *>(QStringLiteral("bt_save")), Qt::LeftButton);
     QCOMPARE(host.modes, QList<DialogMode>{DialogMode::Save});
 }
 
