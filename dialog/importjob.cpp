@@ -7,7 +7,7 @@
 #include "import/recordimage.h"
 #include "window/albumview.h"
 #include "window/cellgrid.h"
-#include "window/mainbas.h"
+#include "window/clearalbum.h"
 #include "window/mainfrm.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "import/importreasons.h"
 #include "widgets/errorbox.h"
 #include "window/albumview.h"
-#include "window/mainbas.h"
+#include "window/clearalbum.h"
 #include "window/mainfrm.h"
 
 // Qt

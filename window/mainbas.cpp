@@ -1,7 +1,6 @@
 #include "window/mainbas.h"
 
 #include "core/sengen.h"
-#include "imaging/thumbnailsheet.h"
 #include "widgets/windowframe.h"
 #include "window/cellgrid.h"
 #include "window/mainfrm.h"
@@ -75,16 +74,6 @@ void SetCell(Sengen &sengen, MainFrm &frm)
     }
     frame.setSize(CellFrameSize);
     frm.cells().setGeometry(n, frame, CellPartsGeometry);
-}
-
-void ClearAlbum(Sengen &sengen, MainFrm &frm, ThumbnailSheet &SPic)
-{
-    frm.setStatusText(QString());
-    // Before the start-up has created them, only some of the cells exist.
-    for (sengen.CellIdx = 0; sengen.CellIdx < CellGrid::CellCount; ++sengen.CellIdx)
-        frm.cells().hideFrame(sengen.CellIdx);
-    SPic.clear();
-    sengen.ImgIdx = 0;
 }
 
 } // namespace vuk

@@ -4,8 +4,8 @@
 #include "widgets/windowframe.h"
 #include "window/artwork.h"
 #include "window/cellgrid.h"
+#include "window/clearalbum.h"
 #include "window/dialoghost.h"
-#include "window/mainbas.h"
 #include "window/maincommands.h"
 #include "window/mainlayout.h"
 

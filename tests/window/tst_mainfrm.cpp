@@ -4,6 +4,7 @@
 #include "imaging/thumbnailsheet.h"
 #include "window/artwork.h"
 #include "window/cellgrid.h"
+#include "window/clearalbum.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
