@@ -6,9 +6,8 @@
 #include "tests/support/rawnames.h"
 #include "tests/window/cellpart.h"
 #include "window/albumview.h"
+#include "window/albumwindow.h"
 #include "window/cellgrid.h"
-#include "window/cellscrolling.h"
-#include "window/mainbas.h"
 #include "window/mainfrm.h"
 #include "window/thumbbox.h"
 
@@ -53,22 +52,21 @@ void writeImages(const QString &dir, int count, int broken = -1)
         QVERIFY(test::writeBytes(dir + QLatin1Char('/') + nameOf(broken), "not an image"));
 }
 
-// The main window after the start-up, with the album view and scrolling as the program
-// wires them.
+// The main window as the program has it, after the start-up.
 struct Program
 {
     Sengen sengen;
     ThumbnailSheet sheet;
-    std::unique_ptr<MainFrm> frm;
-    std::unique_ptr<AlbumView> view;
-    std::unique_ptr<CellScrolling> scrolling;
+    std::unique_ptr<AlbumWindow> window;
+    MainFrm *frm = nullptr;
+    AlbumView *view = nullptr;
 
     Program()
     {
         sengen.MaxImages = 100;
-        frm = InitMain(sengen, sheet);
-        view = std::make_unique<AlbumView>(sengen, *frm, sheet);
-        scrolling = std::make_unique<CellScrolling>(*frm);
+        window = std::make_unique<AlbumWindow>(sengen, sheet);
+        frm = &window->frm();
+        view = &window->view();
     }
 
     void import(const QString &folder, ImportJob::BadFile badFile = {})
@@ -175,8 +173,8 @@ void TestWindowImport::fewImagesNeedNoShift()
     QFETCH(int, count);
     writeImages(m_dir->path(), count);
     Program p;
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     p.import(m_dir->path());
 
     QCOMPARE(scrolled.count(), 0);
@@ -227,7 +225,7 @@ void TestWindowImport::tenImagesShiftOnceAndRedraw()
 {
     writeImages(m_dir->path(), 10);
     Program p;
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
     p.import(m_dir->path());
 
     QCOMPARE(scrolled.count(), 2);
@@ -247,7 +245,7 @@ void TestWindowImport::hundredImagesShiftNineteenTimes()
 {
     writeImages(m_dir->path(), 100);
     Program p;
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
     p.import(m_dir->path());
 
     // Raised after images 9, 14, …, 94 (18 times) up to 2880; not after image 99.
@@ -265,7 +263,7 @@ void TestWindowImport::onlyTheFirstHundredAreTaken()
 {
     writeImages(m_dir->path(), 150);
     Program p;
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     p.import(m_dir->path());
     QCOMPARE(p.sengen.Album.ImgCount, 100);
     QCOMPARE(p.sengen.Album.FileName[99], nameOf(99));
@@ -276,7 +274,7 @@ void TestWindowImport::onlyTheFirstHundredAreTaken()
 void TestWindowImport::emptyListGivesEmptyAlbum()
 {
     Program p;
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     p.import(m_dir->path());
     QCOMPARE(p.sengen.Album.ImgCount, 0);
     QCOMPARE(texts.count(), 3);
@@ -319,7 +317,7 @@ void TestWindowImport::secondImportStartsAwayFromTop()
 
     QTemporaryDir second;
     writeImages(second.path(), 12);
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
     p.import(second.path());
     // Raised once from 320 after the tenth image, then back to the top.
     QCOMPARE(scrolled.count(), 2);
@@ -446,14 +444,14 @@ void TestWindowImport::wheelAndKeysMoveTheScrollBar()
     QCOMPARE(scr->value(), 320);
 
     p.frm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.frm.get()));
-    QTest::keyClick(p.frm.get(), Qt::Key_PageDown);
+    QVERIFY(QTest::qWaitForWindowActive(p.frm));
+    QTest::keyClick(p.frm, Qt::Key_PageDown);
     QCOMPARE(scr->value(), 640);
-    QTest::keyClick(p.frm.get(), Qt::Key_End);
+    QTest::keyClick(p.frm, Qt::Key_End);
     QCOMPARE(scr->value(), 2880);
-    QTest::keyClick(p.frm.get(), Qt::Key_PageUp);
+    QTest::keyClick(p.frm, Qt::Key_PageUp);
     QCOMPARE(scr->value(), 2560);
-    QTest::keyClick(p.frm.get(), Qt::Key_Home);
+    QTest::keyClick(p.frm, Qt::Key_Home);
     QCOMPARE(scr->value(), 0);
     QCOMPARE(p.sengen.TopRow, 0);
 }
@@ -462,9 +460,9 @@ void TestWindowImport::exitAtAYieldStopsTheImport()
 {
     writeImages(m_dir->path(), 30);
     Program p;
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     // Exit arrives while the first image decodes or at its yield: nothing more is taken.
-    QTimer::singleShot(0, p.frm.get(), &MainFrm::mnuEnd_Click);
+    QTimer::singleShot(0, p.frm, &MainFrm::mnuEnd_Click);
     p.import(m_dir->path());
     QVERIFY(p.frm->exitRequested());
     QVERIFY(p.sengen.Album.ImgCount <= 1);

@@ -2,11 +2,9 @@
 #include "imaging/thumbnailsheet.h"
 #include "tests/window/cellpart.h"
 #include "window/albumview.h"
-#include "window/cellfocus.h"
+#include "window/albumwindow.h"
 #include "window/cellframe.h"
 #include "window/cellgrid.h"
-#include "window/cellscrolling.h"
-#include "window/mainbas.h"
 #include "window/mainfrm.h"
 
 #include <QSignalSpy>
@@ -24,18 +22,16 @@ struct Window
 {
     Sengen sengen;
     ThumbnailSheet sheet;
-    std::unique_ptr<MainFrm> frm;
-    std::unique_ptr<AlbumView> view;
-    std::unique_ptr<CellScrolling> scrolling;
-    std::unique_ptr<CellFocus> focus;
+    std::unique_ptr<AlbumWindow> window;
+    MainFrm *frm = nullptr;
+    AlbumView *view = nullptr;
 
     Window(int count, int scroll)
     {
         sengen.MaxImages = 100;
-        frm = InitMain(sengen, sheet);
-        view = std::make_unique<AlbumView>(sengen, *frm, sheet);
-        scrolling = std::make_unique<CellScrolling>(*frm);
-        focus = std::make_unique<CellFocus>(sengen, *frm, *view);
+        window = std::make_unique<AlbumWindow>(sengen, sheet);
+        frm = &window->frm();
+        view = &window->view();
         for (int i = 0; i < count; ++i) {
             sengen.Album.FileName[i] = QStringLiteral("img%1.bmp").arg(i);
             sengen.Album.FilePath[i] = QStringLiteral("/photos/img%1.bmp").arg(i);
@@ -76,7 +72,7 @@ private slots:
 void TestCellFocus::clickFocusesTheCellWithAVisibleFrame()
 {
     Window w(10, 0);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     QWidget *frame3 = w.part("Pic", 3);
     const QColor highlight = frame3->palette().color(QPalette::Highlight);
     const QPoint edge(frame3->contentsRect().left(), frame3->height() / 2);
@@ -134,7 +130,7 @@ void TestCellFocus::arrowsMoveInAlbumOrder()
     QFETCH(int, expected);
     QFETCH(int, scrollAfter);
     Window w(count, scroll);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     const int first = image - w.sengen.TopRow * 5;
     w.frm->cells().focusCell(first);
     QCOMPARE(w.focusedImage(), image);
@@ -150,13 +146,13 @@ void TestCellFocus::arrowsMoveInAlbumOrder()
 void TestCellFocus::arrowWithoutFocusTakesTheFirstCell()
 {
     Window w(7, 0);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     // The window gives its first cell the focus when it becomes active; after an import the
     // cells come up only later.
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
     QCOMPARE(w.frm->cells().focusedCell(), -1);
-    QTest::keyClick(w.frm.get(), Qt::Key_Down);
+    QTest::keyClick(w.frm, Qt::Key_Down);
     QCOMPARE(w.focusedImage(), 0);
     QCOMPARE(w.frm->scrollValue(), 0);
 }
@@ -164,7 +160,7 @@ void TestCellFocus::arrowWithoutFocusTakesTheFirstCell()
 void TestCellFocus::enterOpensTheFocusedCell()
 {
     Window w(15, 160);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     QSignalSpy opened(&w.frm->cells(), &CellGrid::cellOpened);
     w.frm->cells().focusCell(6);
     QCOMPARE(w.focusedImage(), 11);
@@ -182,7 +178,7 @@ void TestCellFocus::enterOpensTheFocusedCell()
 void TestCellFocus::pageKeysKeepScrolling()
 {
     Window w(100, 0);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     w.frm->cells().focusCell(2);
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_PageDown, 320}, {Qt::Key_End, 2880}, {Qt::Key_PageUp, 2560}, {Qt::Key_Home, 0}};
