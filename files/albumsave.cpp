@@ -39,7 +39,6 @@ WriteStatus movePageFiles(Sengen &s, AlbumWriter &writer, const AlbumTarget &tar
     for (int i = 0; i <= s.ImgIdx; ++i) {
         const QByteArray work = pageWorkFileName(i);
         const int source = openWorkFile(work);
-        s.FoundName = source >= 0 ? QString::fromLatin1(work) : QString();
         if (source < 0)
             continue;
         s.TmpName = QString::fromLatin1(pageFileName(i));
@@ -50,7 +49,7 @@ WriteStatus movePageFiles(Sengen &s, AlbumWriter &writer, const AlbumTarget &tar
             return copied;
         if (ops.unlinkAt(AT_FDCWD, work.constData()) != 0)
             return {QStringLiteral("「%1」を削除できません。%2。")
-                        .arg(s.FoundName, writeErrorReason(errno))};
+                        .arg(QString::fromLatin1(work), writeErrorReason(errno))};
     }
     return {};
 }

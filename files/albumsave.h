@@ -27,8 +27,8 @@ QByteArray pageWorkFileName(int i);
 //  2. the pair: the record `Album` with the count `ImgIdx` (the images imported, or the
 //     count read by the open) as NAME.tp, the sheet as NAME.bmp, committed together.
 // On success `SheetSaved` is 1 and `ImgCount` the count written; on failure the album's
-// pair is as it was and so are they. `TmpName`, `FoundName` and `AlbumPath` name the files
-// in hand as the save goes.
+// pair is as it was and so are they. `TmpName` and `AlbumPath` name the files in hand
+// as the save goes.
 WriteStatus saveAlbum(Sengen &sengen, const ThumbnailSheet &sheet, const AlbumTarget &target,
                       FileOps &ops);
 

@@ -55,16 +55,15 @@ bool AlbumView::eventFilter(QObject *watched, QEvent *event)
 
 void AlbumView::ShiftBand()
 {
-    Sengen &s = m_sengen;
-    for (s.CellIdx = 5; s.CellIdx <= 9; ++s.CellIdx) {
-        m_cells.setVisible(s.CellIdx, false);
-        m_cells.redraw(s.CellIdx);
+    for (int n = 5; n <= 9; ++n) {
+        m_cells.setVisible(n, false);
+        m_cells.redraw(n);
     }
-    for (s.CellIdx = 0; s.CellIdx <= 4; ++s.CellIdx) {
-        const int lower = s.CellIdx + 5;
-        m_cells.setPicture(s.CellIdx, m_cells.picture(lower));
-        m_cells.setCaptions(s.CellIdx, m_cells.nameText(lower), m_cells.sizeText(lower));
-        m_cellImage[s.CellIdx] = m_cellImage[lower];
+    for (int n = 0; n <= 4; ++n) {
+        const int lower = n + 5;
+        m_cells.setPicture(n, m_cells.picture(lower));
+        m_cells.setCaptions(n, m_cells.nameText(lower), m_cells.sizeText(lower));
+        m_cellImage[n] = m_cellImage[lower];
         m_cellImage[lower] = NoImage;
     }
 }
@@ -80,9 +79,8 @@ void AlbumView::Scr_Change()
 
 void AlbumView::RedrawCells()
 {
-    Sengen &s = m_sengen;
-    for (s.CellIdx = 0; s.CellIdx <= 9; ++s.CellIdx) {
-        const int n = s.CellIdx;
+    const Sengen &s = m_sengen;
+    for (int n = 0; n <= 9; ++n) {
         const int i = s.TopRow * 5 + n;
         drawCell(n, i, s.Album.ImgCount >= i + 1 && s.AlbumShown != 0);
     }

@@ -11,8 +11,8 @@ void ClearAlbum(Sengen &sengen, MainFrm &frm, ThumbnailSheet &SPic)
 {
     frm.setStatusText(QString());
     // Before the start-up has created them, only some of the cells exist.
-    for (sengen.CellIdx = 0; sengen.CellIdx < CellGrid::CellCount; ++sengen.CellIdx)
-        frm.cells().hideFrame(sengen.CellIdx);
+    for (int n = 0; n < CellGrid::CellCount; ++n)
+        frm.cells().hideFrame(n);
     SPic.clear();
     sengen.ImgIdx = 0;
 }
