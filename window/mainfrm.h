@@ -2,7 +2,6 @@
 
 #include "core/sengen.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
