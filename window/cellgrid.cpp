@@ -42,10 +42,10 @@ CellGrid::CellGrid(QWidget &client, QWidget &area, QObject &window) : QObject(&w
     makeCell(client);
 }
 
-// Element n of the four arrays in `parent`, hidden. Every element is made as element 0 was
-// designed: a white sunken frame with the thumbnail box and the captions "Label1" and
-// "Label2" in their places. A later element then takes element 0's place and layout as the
-// start-up has set them since, as a copy of element 0 would.
+// The next element of the four arrays, in `parent`, hidden. Every element is made as
+// element 0 was designed: a white sunken frame with the thumbnail box and the captions
+// "Label1" and "Label2" in their places. A later element then takes element 0's place and
+// layout as the start-up has set them since, as a copy of element 0 would.
 void CellGrid::makeCell(QWidget &parent)
 {
     Q_ASSERT(m_count < CellCount);
