@@ -9,10 +9,10 @@ class ImportJob;
 class OpenJob;
 class SaveJob;
 
-// Registers the jobs of the dialog's OK command, and their messages, as the program runs
-// them: the folder import in mode 1, which asks about each file it cannot read and names
-// the files it cannot record first; the save in mode 2 and the open in mode 3, each with
-// its check while the dialog is shown; and any job's OkError as its message box.
+// Gives the dialog's OK command its jobs, and their messages, as the program runs them: the
+// folder import, which asks about each file it cannot read and names the files it cannot
+// record first; the save and the open, each with its check while the dialog is shown; and
+// any job's OkError as its message box.
 void installOkJobs(DialogController &dialogs, ImportJob &importJob, SaveJob &saveJob,
                    OpenJob &openJob, QWidget *messageParent);
 

@@ -2,12 +2,12 @@
 
 // Local
 #include "core/displayname.h"
+#include "dialog/dialogcontroller.h"
+#include "dialog/filelist.h"
+#include "dialog/importjob.h"
+#include "dialog/openjob.h"
 #include "files/pathtarget.h"
-#include "files/ui/dialogcontroller.h"
-#include "files/ui/filelist.h"
-#include "files/ui/openjob.h"
 #include "import/folderlisting.h"
-#include "import/ui/importjob.h"
 #include "widgets/errorbox.h"
 #include "window/mainfrm.h"
 

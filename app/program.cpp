@@ -2,16 +2,15 @@
 
 #include "app/okjobs.h"
 #include "app/pathopener.h"
-#include "files/ui/dialogcontroller.h"
-#include "files/ui/openjob.h"
-#include "files/ui/savejob.h"
-#include "import/ui/importjob.h"
+#include "dialog/dialogcontroller.h"
+#include "dialog/importjob.h"
+#include "dialog/openjob.h"
+#include "dialog/savejob.h"
 #include "viewer/picfrm.h"
 #include "window/albumview.h"
-#include "window/cellfocus.h"
-#include "window/cellscrolling.h"
+#include "window/albumwindow.h"
+#include "window/cellgrid.h"
 #include "window/droptarget.h"
-#include "window/mainbas.h"
 #include "window/mainfrm.h"
 
 namespace vuk {
@@ -20,23 +19,31 @@ Program::Program()
 {
     m_sengen.MaxImages = 100;
     m_sengen.ScrollReady = 0;
-    m_frm = InitMain(m_sengen, m_pictures.SPic);
+    m_window = std::make_unique<AlbumWindow>(m_sengen, m_sheet);
+    MainFrm &frm = m_window->frm();
+    AlbumView &view = m_window->view();
 
-    m_albumView = std::make_unique<AlbumView>(m_sengen, *m_frm, m_pictures.SPic);
-    m_scrolling = std::make_unique<CellScrolling>(*m_frm);
-    m_cellFocus = std::make_unique<CellFocus>(m_sengen, *m_frm, *m_albumView);
-    m_dialogs = std::make_unique<DialogController>(m_sengen, *m_frm);
-    m_frm->setDialogHost(m_dialogs.get());
-    m_importJob = std::make_unique<ImportJob>(m_sengen, *m_frm, *m_albumView, m_pictures);
-    m_saveJob = std::make_unique<SaveJob>(m_sengen, m_pictures.SPic);
-    m_openJob = std::make_unique<OpenJob>(m_sengen, *m_frm, *m_albumView, m_pictures.SPic);
-    installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, m_frm.get());
-    QObject::connect(m_frm.get(), &MainFrm::cellOpened, m_frm.get(),
-                     [this](int n) { openCell(n); });
-    m_pathOpener = std::make_unique<PathOpener>(*m_frm, *m_dialogs, *m_importJob, *m_openJob);
-    m_dropTarget = std::make_unique<DropTarget>(*m_frm);
-    QObject::connect(m_dropTarget.get(), &DropTarget::dropped, m_frm.get(),
+    m_dialogs = std::make_unique<DialogController>(m_sengen, frm);
+    frm.setDialogHost(m_dialogs.get());
+    m_importJob = std::make_unique<ImportJob>(m_sengen, frm, view, m_sheet);
+    m_saveJob = std::make_unique<SaveJob>(m_sengen, m_sheet);
+    m_openJob = std::make_unique<OpenJob>(m_sengen, frm, view, m_sheet);
+    installOkJobs(*m_dialogs, *m_importJob, *m_saveJob, *m_openJob, &frm);
+    QObject::connect(&frm.cells(), &CellGrid::cellOpened, &frm, [this](int n) { openCell(n); });
+    m_pathOpener = std::make_unique<PathOpener>(frm, *m_dialogs, *m_importJob, *m_openJob);
+    m_dropTarget = std::make_unique<DropTarget>(frm);
+    QObject::connect(m_dropTarget.get(), &DropTarget::dropped, &frm,
                      [this](const QList<QByteArray> &paths) { openPaths(paths); });
+}
+
+MainFrm &Program::mainFrm()
+{
+    return m_window->frm();
+}
+
+AlbumView &Program::albumView()
+{
+    return m_window->view();
 }
 
 void Program::openPaths(const QList<QByteArray> &paths)
@@ -46,21 +53,21 @@ void Program::openPaths(const QList<QByteArray> &paths)
 
 void Program::openCell(int n)
 {
-    const int16_t i = m_albumView->albumIndexOfCell(n);
+    const int16_t i = albumView().albumIndexOfCell(n);
     // The viewer is modal, but its opening waits for the file a moment before it shows;
     // nothing may open a second one meanwhile.
     if (i == AlbumView::NoImage || m_viewerOpen)
         return;
     m_viewerOpen = true;
     PicFrm viewer(m_sengen);
-    viewer.view(i, m_frm.get());
+    viewer.view(i, &mainFrm());
     m_viewerOpen = false;
 }
 
 Program::~Program()
 {
     // The dialog controller goes first: the window must not point to it meanwhile.
-    m_frm->setDialogHost(nullptr);
+    mainFrm().setDialogHost(nullptr);
 }
 
 } // namespace vuk

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sengen.h"
-#include "window/mainpictures.h"
+#include "imaging/thumbnailsheet.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,8 +11,7 @@
 namespace vuk {
 
 class AlbumView;
-class CellFocus;
-class CellScrolling;
+class AlbumWindow;
 class DialogController;
 class DropTarget;
 class ImportJob;
@@ -22,8 +21,8 @@ class PathOpener;
 class SaveJob;
 
 // The program's run-time objects, made and wired as the program runs them: the shared
-// state, the pictures beside the main window, the main window after its start-up, the album
-// view, scrolling and the cells' keyboard focus, the file dialog with the OK command's jobs
+// state, the album's thumbnail sheet `SPic`, the main window with its album view, scrolling
+// and the cells' keyboard focus (AlbumWindow), the file dialog with the OK command's jobs
 // (the folder import, the save and the open), the full-size viewer that a cell opens, and
 // the same jobs for an album or a folder given as the program's argument or dropped on the
 // main window. main() makes one and runs the event loop; tests and benchmarks make one to
@@ -37,9 +36,9 @@ public:
     Program &operator=(const Program &) = delete;
 
     Sengen &sengen() { return m_sengen; }
-    MainPictures &pictures() { return m_pictures; }
-    MainFrm &mainFrm() { return *m_frm; }
-    AlbumView &albumView() { return *m_albumView; }
+    ThumbnailSheet &sheet() { return m_sheet; }
+    MainFrm &mainFrm();
+    AlbumView &albumView();
     DialogController &dialogs() { return *m_dialogs; }
     ImportJob &importJob() { return *m_importJob; }
 
@@ -55,11 +54,8 @@ public:
 
 private:
     Sengen m_sengen;
-    MainPictures m_pictures;
-    std::unique_ptr<MainFrm> m_frm;
-    std::unique_ptr<AlbumView> m_albumView;
-    std::unique_ptr<CellScrolling> m_scrolling;
-    std::unique_ptr<CellFocus> m_cellFocus;
+    ThumbnailSheet m_sheet;
+    std::unique_ptr<AlbumWindow> m_window;
     std::unique_ptr<DialogController> m_dialogs;
     std::unique_ptr<ImportJob> m_importJob;
     bool m_viewerOpen = false;

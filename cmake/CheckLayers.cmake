@@ -1,84 +1,56 @@
 # cmake -DROOT=<project root> -P cmake/CheckLayers.cmake
 #
-# Keeps a lower layer from including a higher one. Every source and header of the library
-# folders, cli/, app/, bench/, fuzz/ and tests/ is read for its `#include "..."` lines; an
-# include that names a project file from a layer that the file's own layer may not use is
-# reported with the file and the include, and the check fails.
+# Keeps a lower layer from including a higher one. Every source and header of the layers'
+# folders and of tests/ is read for its includes, `#include "..."` and `#include <...>`
+# alike; an include that names a project file from a layer that the file's own layer may
+# not use (cmake/Layers.cmake) is reported with the file and the include, and the check
+# fails.
 #
-# A file's layer is the longest folder of the list below that holds it (import/ui before
-# import). tests/X may use what X may use, the tests of those layers and tests/support.
+# A file's layer is the top-level folder that holds it; under tests/, tests/support or
+# tests/X for the tests of layer X. tests/X may use what X may use, the tests of those
+# layers and tests/support.
 
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<project root> -P CheckLayers.cmake")
 endif()
-
-set(libraries core imaging import files widgets window import/ui files/ui viewer)
-set(layers ${libraries} app cli bench fuzz)
-
-# What each layer may include, itself among it.
-set(uses_core core)
-set(uses_imaging core imaging)
-set(uses_import core imaging import)
-set(uses_files core imaging files)
-set(uses_widgets core widgets)
-set(uses_window core imaging widgets window)
-set(uses_import/ui core imaging import widgets window import/ui)
-set(uses_files/ui core imaging import files widgets window files/ui)
-set(uses_viewer core imaging widgets viewer)
-set(uses_app ${libraries} app)
-set(uses_cli core imaging import files cli)
-set(uses_bench ${libraries} app bench tests/support)
-set(uses_fuzz core imaging import files fuzz tests/support)
-set(uses_tests/support core imaging import files tests/support)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 # The layer of `path` (relative to ROOT) into `out`; empty when no layer holds it.
 function(layer_of path out)
-  get_filename_component(dir "${path}" DIRECTORY)
-  set(prefix "")
-  if(dir MATCHES "^tests/support(/|$)")
-    set(${out} tests/support PARENT_SCOPE)
-    return()
-  elseif(dir MATCHES "^tests/(.*)$")
-    set(prefix tests/)
-    set(dir "${CMAKE_MATCH_1}")
-  endif()
-  set(found "")
-  foreach(layer ${layers})
-    string(LENGTH "${layer}" length)
-    string(LENGTH "${found}" foundLength)
-    if((dir STREQUAL layer OR dir MATCHES "^${layer}/") AND length GREATER foundLength)
-      set(found ${layer})
+  set(layer "")
+  if(path MATCHES "^tests/support/")
+    set(layer tests/support)
+  elseif(path MATCHES "^tests/([^/]+)/")
+    if(CMAKE_MATCH_1 IN_LIST vuk_layers)
+      set(layer tests/${CMAKE_MATCH_1})
     endif()
-  endforeach()
-  if(found)
-    set(${out} ${prefix}${found} PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
+  elseif(path MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST vuk_layers)
+    set(layer ${CMAKE_MATCH_1})
   endif()
+  set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
 # What files of `layer` may include, into `out`.
 function(allowed_uses layer out)
   if(layer MATCHES "^tests/(.*)$" AND NOT layer STREQUAL tests/support)
     set(tested "${CMAKE_MATCH_1}")
-    if(NOT DEFINED uses_${tested})
-      set(${out} "" PARENT_SCOPE)
-      return()
-    endif()
-    set(allowed tests/support ${uses_${tested}})
-    foreach(used ${uses_${tested}})
+    vuk_layer_closure(${tested} below)
+    set(allowed tests/support ${tested} ${below})
+    foreach(used ${tested} ${below})
       list(APPEND allowed tests/${used})
     endforeach()
   else()
-    set(allowed ${uses_${layer}})
+    vuk_layer_closure(${layer} below)
+    set(allowed ${layer} ${below})
   endif()
+  list(REMOVE_DUPLICATES allowed)
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
 set(sources "")
-foreach(folder ${layers} tests)
+foreach(folder ${vuk_layers} tests)
   file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${ROOT}" "${ROOT}/${folder}/*.cpp"
        "${ROOT}/${folder}/*.h")
   list(APPEND sources ${found})
@@ -95,23 +67,30 @@ foreach(source ${sources})
     continue()
   endif()
   allowed_uses(${layer} allowed)
-  if(NOT allowed)
-    message(NOTICE "${source}: ${layer} names no library that it could test")
-    math(EXPR faults "${faults} + 1")
-    continue()
-  endif()
 
   get_filename_component(dir "${source}" DIRECTORY)
-  file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${lines})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
-    # A project file, beside the source or from the root; anything else (generated moc
-    # files) is not the project's.
-    if(EXISTS "${ROOT}/${dir}/${included}" AND NOT IS_DIRECTORY "${ROOT}/${dir}/${included}")
-      file(RELATIVE_PATH target "${ROOT}" "${ROOT}/${dir}/${included}")
-    elseif(EXISTS "${ROOT}/${included}" AND NOT IS_DIRECTORY "${ROOT}/${included}")
-      set(target "${included}")
-    else()
+    string(REGEX MATCH "include[ \t]*([\"<])([^\">]*)[\">]" spelled "${line}")
+    set(open "${CMAKE_MATCH_1}")
+    set(included "${CMAKE_MATCH_2}")
+    # A project file: beside the source (the quoted form only) or from the root, which is
+    # every library's include folder. Anything else (Qt, the system, generated moc files)
+    # is not the project's.
+    set(found "")
+    if(open STREQUAL "\"")
+      list(APPEND found "${dir}/${included}")
+    endif()
+    list(APPEND found "${included}")
+    set(target "")
+    foreach(candidate ${found})
+      if(EXISTS "${ROOT}/${candidate}" AND NOT IS_DIRECTORY "${ROOT}/${candidate}")
+        # "a/../b.h" is b.h: the layer is that of the file reached.
+        cmake_path(SET target NORMALIZE "${candidate}")
+        break()
+      endif()
+    endforeach()
+    if(NOT target)
       continue()
     endif()
     layer_of("${target}" used)
@@ -120,7 +99,7 @@ foreach(source ${sources})
         set(used "no layer")
       endif()
       string(JOIN ", " allowedText ${allowed})
-      message(NOTICE "${source}: includes \"${included}\" from ${used}, which ${layer} may "
+      message(NOTICE "${source}: #${spelled} names ${target} from ${used}, which ${layer} may "
                      "not use (it may use ${allowedText})")
       math(EXPR faults "${faults} + 1")
     endif()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "albumrec.h"
+#include "dialogmode.h"
 
 #include <QString>
 
@@ -17,8 +18,7 @@ struct Sengen
 
     float TwipsX = 0;       // twips per pixel, horizontal, unrounded
     int16_t TwipsY = 0;     // twips per pixel, vertical, rounded half to even
-    int16_t DlgMode = 0;    // 0 none, 1 folder import, 2 save, 3 open
-    int16_t CellIdx = 0;    // loop counter over the ten cells
+    DialogMode DlgMode{};   // None, FolderImport, Save or Open
     int16_t ImgIdx = 0;     // cell index at start-up; album index during an import
     int16_t CellNo = 0;     // cell receiving the next thumbnail during an import
     int16_t TopRow = 0;     // first album row shown in the cells
@@ -28,7 +28,6 @@ struct Sengen
     int16_t ColorBits = 0;  // screen colour depth in bits per pixel
     int16_t MaxImages = 0;  // import limit, set to 100 by the program entry
     int16_t ScrollReady = 0;
-    QString FoundName;
     QString OpenDir;
     int16_t AlbumShown = 0;
     // The record file of the album on screen when it was opened from its files, as the

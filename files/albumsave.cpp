@@ -29,7 +29,6 @@ WriteStatus movePageFiles(Sengen &s, AlbumWriter &writer, const AlbumTarget &tar
         // A plain file only: a link, a FIFO or a folder of that name is no page work file.
         SafeFile source;
         const bool found = source.openAt(AT_FDCWD, work, SafeFile::Links::Refuse);
-        s.FoundName = found ? QString::fromLatin1(work) : QString();
         if (!found)
             continue;
         s.TmpName = QString::fromLatin1(pageFileName(i));
@@ -44,7 +43,7 @@ WriteStatus movePageFiles(Sengen &s, AlbumWriter &writer, const AlbumTarget &tar
             continue;
         if (ops.unlinkAt(AT_FDCWD, work.constData()) != 0)
             return {QStringLiteral("「%1」を削除できません。%2。")
-                        .arg(s.FoundName, writeErrorReason(errno))};
+                        .arg(QString::fromLatin1(work), writeErrorReason(errno))};
     }
     return {};
 }

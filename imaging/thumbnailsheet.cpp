@@ -28,20 +28,15 @@ void ThumbnailSheet::clear()
 
 void ThumbnailSheet::putThumbnail(int index, const QImage &thumbnail)
 {
-    putBlock(index % Columns, index / Columns, thumbnail);
-}
-
-void ThumbnailSheet::putBlock(int column, int row, const QImage &picture)
-{
-    const QPoint origin(SlotSize * column, SlotSize * row);
+    const QPoint origin = slotOrigin(index);
     QPainter painter(&m_image);
     painter.fillRect(QRect(origin, QSize(SlotSize, SlotSize)), background());
-    painter.drawImage(origin, picture, QRect(0, 0, SlotSize, SlotSize));
+    painter.drawImage(origin, thumbnail, QRect(0, 0, SlotSize, SlotSize));
 }
 
-QImage ThumbnailSheet::block(int column, int row) const
+QImage ThumbnailSheet::slot(int index) const
 {
-    return m_image.copy(column * SlotSize, row * SlotSize, SlotSize, SlotSize);
+    return m_image.copy(QRect(slotOrigin(index), QSize(SlotSize, SlotSize)));
 }
 
 bool ThumbnailSheet::setImage(const QImage &image)

@@ -25,12 +25,11 @@ public:
     ThumbnailSheet();
 
     void clear();
+    // Copies the thumbnail of album image `index` into its slot, from the thumbnail's
+    // top-left corner; where it does not reach, the background shows.
     void putThumbnail(int index, const QImage &thumbnail);
-    // Copies a picture into the 80 x 80 block at sheet column `column`, sheet row `row`,
-    // from the picture's top-left corner; where it does not reach, the background shows.
-    void putBlock(int column, int row, const QImage &picture);
-    // An 80 x 80 block at sheet column `column`, sheet row `row`.
-    QImage block(int column, int row) const;
+    // The 80 x 80 slot of album image `index`.
+    QImage slot(int index) const;
 
     const QImage &image() const { return m_image; }
     // Takes a whole sheet (an opened album's); false when it is not 400 x 1600.

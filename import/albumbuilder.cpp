@@ -3,6 +3,9 @@
 // Local
 #include "import/decodepipeline.h"
 
+// std
+#include <algorithm>
+
 namespace vuk {
 
 ImportList importList(const QByteArray &folder, const QString &folderText, int limit)
@@ -19,42 +22,75 @@ AlbumBuilder::AlbumBuilder(AlbumRec &album, ThumbnailSheet &sheet) : m_album(alb
 {
 }
 
+AlbumBuilder::~AlbumBuilder() = default;
+
+void AlbumBuilder::skip(BuildResult &result, SkippedFile file)
+{
+    result.skipped.append(std::move(file));
+    if (m_skipped)
+        m_skipped(result.skipped.last());
+}
+
 BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderText)
 {
-    BuildResult result;
-    const ImportList list = importList(folder, folderText);
+    const ImportList list = importList(folder, folderText, m_limit);
     if (!list.ok()) {
+        BuildResult result;
         result.error = list.error;
         return result;
     }
-    const auto skip = [&](SkippedFile file) {
-        result.skipped.append(std::move(file));
+    QList<SkippedFile> unnamable;
+    for (const QByteArray &bytes : list.unnamable) {
+        unnamable.append(unnamableFile(bytes));
         if (m_skipped)
-            m_skipped(result.skipped.last());
-    };
-    for (const QByteArray &bytes : list.unnamable)
-        skip(unnamableFile(bytes));
+            m_skipped(unnamable.last());
+    }
+    BuildResult result = build(folder, folderText, list.entries);
+    result.skipped = unnamable + result.skipped;
+    return result;
+}
 
-    DecodePipeline pipeline(nativePaths(folder, list.entries, list.entries.size()), ThumbnailBox,
-                            m_jobs);
+BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderText,
+                                const QList<FolderEntry> &entries)
+{
+    BuildResult result;
+    const int total = std::min<int>(int(entries.size()), m_limit);
+    m_pipeline.reset();
+    m_pipeline =
+        std::make_unique<DecodePipeline>(nativePaths(folder, entries, total), ThumbnailBox, m_jobs);
+    DecodePipeline &pipeline = *m_pipeline;
 
-    const int total = int(list.entries.size());
     for (int i = 0; i < total; ++i) {
-        const QString &name = list.entries[i].name;
+        const FolderEntry &entry = entries[i];
         if (m_progress)
-            m_progress(i, total, name);
+            m_progress(i, total, entry.name);
+        if (m_wait && !m_wait(pipeline, i)) {
+            result.abandoned = true;
+            break;
+        }
         const ImageLoad load = pipeline.take(i);
-        QString reason = recordImage(m_album, result.imported, folderText, name, load);
+        result.processed = i + 1;
+        QString reason = recordImage(m_album, result.imported, folderText, entry.name, load);
         if (!reason.isEmpty()) {
-            skip({name, list.entries[i].nativeName, std::move(reason)});
+            skip(result, {entry.name, entry.nativeName, std::move(reason)});
+            if (m_badFile && m_badFile(result.skipped.last()) == BadFileChoice::Stop)
+                break;
             continue;
         }
-        m_sheet.putThumbnail(result.imported, load.image);
+        const int index = result.imported;
+        m_sheet.putThumbnail(index, load.image);
+        if (m_placed && !m_placed(index, load.image)) {
+            result.abandoned = true;
+            break;
+        }
         m_album.ImgCount = int16_t(++result.imported);
+        if (m_counted)
+            m_counted(index);
     }
+    pipeline.cancel();
     m_album.ImgCount = int16_t(result.imported);
-    if (m_progress)
-        m_progress(total, total, QString());
+    if (!result.abandoned && m_progress)
+        m_progress(result.processed, total, QString());
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/recordedpath.h"
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 
 #include <QHelpEvent>
@@ -28,18 +29,18 @@ QString cellToolTip(const AlbumRec &album, int i)
 }
 
 AlbumView::AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic)
-    : m_sengen(sengen), m_frm(frm), m_sheet(SPic)
+    : m_sengen(sengen), m_frm(frm), m_cells(frm.cells()), m_sheet(SPic)
 {
     m_cellImage.fill(NoImage);
     connect(&frm, &MainFrm::scrollValueChanged, this, &AlbumView::Scr_Change);
-    frm.installCellFilter(this);
+    m_cells.installFilter(this);
 }
 
 bool AlbumView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
         return QObject::eventFilter(watched, event);
-    const int n = m_frm.cellOf(watched);
+    const int n = m_cells.cellOf(watched);
     auto *frame = qobject_cast<QWidget *>(watched);
     if (n < 0 || !frame || m_cellImage.at(n) == NoImage)
         return QObject::eventFilter(watched, event);
@@ -54,16 +55,15 @@ bool AlbumView::eventFilter(QObject *watched, QEvent *event)
 
 void AlbumView::ShiftBand()
 {
-    Sengen &s = m_sengen;
-    for (s.CellIdx = 5; s.CellIdx <= 9; ++s.CellIdx) {
-        m_frm.setCellVisible(s.CellIdx, false);
-        m_frm.redrawCell(s.CellIdx);
+    for (int n = 5; n <= 9; ++n) {
+        m_cells.setVisible(n, false);
+        m_cells.redraw(n);
     }
-    for (s.CellIdx = 0; s.CellIdx <= 4; ++s.CellIdx) {
-        const int lower = s.CellIdx + 5;
-        m_frm.setCellPicture(s.CellIdx, m_frm.cellPicture(lower));
-        m_frm.setCellCaptions(s.CellIdx, m_frm.cellName(lower), m_frm.cellSize(lower));
-        m_cellImage[s.CellIdx] = m_cellImage[lower];
+    for (int n = 0; n <= 4; ++n) {
+        const int lower = n + 5;
+        m_cells.setPicture(n, m_cells.picture(lower));
+        m_cells.setCaptions(n, m_cells.nameText(lower), m_cells.sizeText(lower));
+        m_cellImage[n] = m_cellImage[lower];
         m_cellImage[lower] = NoImage;
     }
 }
@@ -79,32 +79,41 @@ void AlbumView::Scr_Change()
 
 void AlbumView::RedrawCells()
 {
-    Sengen &s = m_sengen;
-    for (s.CellIdx = 0; s.CellIdx <= 9; ++s.CellIdx) {
-        const int n = s.CellIdx;
+    const Sengen &s = m_sengen;
+    for (int n = 0; n <= 9; ++n) {
         const int i = s.TopRow * 5 + n;
-        drawCell(n, i, n < 5 ? s.TopRow : s.TopRow + 1,
-                 s.Album.ImgCount >= i + 1 && s.AlbumShown != 0);
+        drawCell(n, i, s.Album.ImgCount >= i + 1 && s.AlbumShown != 0);
     }
 }
 
 void AlbumView::showOpenedAlbum()
 {
     for (int k = 0; k <= 9; ++k)
-        drawCell(k, k, k < 5 ? 0 : 1, k < m_sengen.Album.ImgCount);
+        drawCell(k, k, k < m_sengen.Album.ImgCount);
 }
 
-void AlbumView::drawCell(int n, int i, int row, bool shown)
+void AlbumView::showImported(int n, int16_t index, const QImage &thumbnail)
+{
+    const AlbumRec &album = m_sengen.Album;
+    m_cells.setPicture(n, thumbnail);
+    m_cellImage.at(n) = index;
+    m_cells.setCaptions(
+        n, album.FileName.at(index),
+        sizeCaption(album.ImgSize[index][0], album.ImgSize[index][1], SizeMark::Times));
+    m_cells.setVisible(n, true);
+}
+
+void AlbumView::drawCell(int n, int i, bool shown)
 {
     if (!shown) {
-        m_frm.setCellVisible(n, false);
+        m_cells.setVisible(n, false);
         m_cellImage[n] = NoImage;
         return;
     }
     const AlbumRec &album = m_sengen.Album;
-    m_frm.showCell(n, m_sheet.block(n < 5 ? n : n - 5, row), album.FileName[i],
-                   sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
-    m_frm.redrawCell(n);
+    m_cells.show(n, m_sheet.slot(i), album.FileName[i],
+                 sizeCaption(album.ImgSize[i][0], album.ImgSize[i][1], SizeMark::LetterX));
+    m_cells.redraw(n);
     m_cellImage[n] = static_cast<int16_t>(i);
 }
 

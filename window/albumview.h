@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 
+class QImage;
 class QString;
 
 namespace vuk {
 
+class CellGrid;
 class MainFrm;
 class ThumbnailSheet;
 struct AlbumRec;
@@ -56,21 +58,25 @@ public:
     // `TopRow` and `AlbumShown` are.
     void showOpenedAlbum();
 
+    // Cell n shows album image `index` as the import placed it: its thumbnail, over the
+    // box's cyan where it is smaller than the box, and its captions with " ×". It becomes
+    // visible only then, so that it never shows another image's captions.
+    void showImported(int n, int16_t index, const QImage &thumbnail);
+
     // The album image that cell n shows, or NoImage.
     int16_t albumIndexOfCell(int n) const { return m_cellImage.at(n); }
-    // The import and the open say which image they put into a cell.
-    void setAlbumIndexOfCell(int n, int16_t index) { m_cellImage.at(n) = index; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Cell n shows album image i, from the sheet's block in the cell's column and in sheet
-    // row `row`; it is hidden when `shown` is false.
-    void drawCell(int n, int i, int row, bool shown);
+    // Cell n shows album image i, from its slot of the sheet; it is hidden when `shown` is
+    // false.
+    void drawCell(int n, int i, bool shown);
 
     Sengen &m_sengen;
     MainFrm &m_frm;
+    CellGrid &m_cells;
     const ThumbnailSheet &m_sheet;
     std::array<int16_t, 10> m_cellImage;
 };

@@ -2,6 +2,7 @@
 
 #include "core/sengen.h"
 #include "window/albumview.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 #include "window/mainlayout.h"
 
@@ -31,17 +32,17 @@ int arrowDelta(int key)
 } // namespace
 
 CellFocus::CellFocus(const Sengen &sengen, MainFrm &frm, const AlbumView &view)
-    : QObject(&frm), m_sengen(sengen), m_frm(frm), m_view(view)
+    : QObject(&frm), m_sengen(sengen), m_frm(frm), m_cells(frm.cells()), m_view(view)
 {
-    frm.installCellFilter(this);
+    m_cells.installFilter(this);
     // Keys reach the window itself while no control has the focus.
     frm.installEventFilter(this);
 }
 
 int CellFocus::cellShowing(int index) const
 {
-    for (int n = 0; n < m_frm.cellCount(); ++n)
-        if (m_frm.cellShown(n) && m_view.albumIndexOfCell(n) == index)
+    for (int n = 0; n < m_cells.count(); ++n)
+        if (m_cells.isShown(n) && m_view.albumIndexOfCell(n) == index)
             return n;
     return -1;
 }
@@ -60,7 +61,7 @@ bool CellFocus::move(int n, int delta)
     }
     if (cell < 0)
         return false;
-    m_frm.focusCell(cell);
+    m_cells.focusCell(cell);
     return true;
 }
 
@@ -73,17 +74,17 @@ bool CellFocus::eventFilter(QObject *watched, QEvent *event)
     if (delta == 0 || key->modifiers() & ~Qt::KeypadModifier)
         return QObject::eventFilter(watched, event);
     if (watched == &m_frm) {
-        if (m_frm.focusedCell() >= 0)
+        if (m_cells.focusedCell() >= 0)
             return false;
-        for (int n = 0; n < m_frm.cellCount(); ++n) {
-            if (m_frm.cellShown(n) && m_view.albumIndexOfCell(n) != AlbumView::NoImage) {
-                m_frm.focusCell(n);
+        for (int n = 0; n < m_cells.count(); ++n) {
+            if (m_cells.isShown(n) && m_view.albumIndexOfCell(n) != AlbumView::NoImage) {
+                m_cells.focusCell(n);
                 break;
             }
         }
         return true;
     }
-    const int n = m_frm.cellOf(watched);
+    const int n = m_cells.cellOf(watched);
     if (n < 0)
         return QObject::eventFilter(watched, event);
     move(n, delta);

@@ -5,6 +5,7 @@
 namespace vuk {
 
 class AlbumView;
+class CellGrid;
 class MainFrm;
 struct Sengen;
 
@@ -32,6 +33,7 @@ private:
 
     const Sengen &m_sengen;
     MainFrm &m_frm;
+    CellGrid &m_cells;
     const AlbumView &m_view;
 };
 

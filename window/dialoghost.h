@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "core/dialogmode.h"
 
 namespace vuk {
 
@@ -12,7 +12,7 @@ class DialogHost
 {
 public:
     virtual ~DialogHost() = default;
-    virtual void applyDialogMode(int16_t mode) = 0;
+    virtual void applyDialogMode(DialogMode mode) = 0;
 };
 
 } // namespace vuk

@@ -1,8 +1,8 @@
 #include "window/mainbas.h"
 
 #include "core/sengen.h"
-#include "imaging/thumbnailsheet.h"
 #include "widgets/windowframe.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 #include "window/mainlayout.h"
 
@@ -52,12 +52,13 @@ std::unique_ptr<MainFrm> InitMain(Sengen &sengen, ThumbnailSheet &sheet)
     MainFrm *shown = frm.get();
     shown->reapplyOuterGeometryWhenFramed(outer, [shown] { layoutContent(*shown); });
 
-    frm->attachFirstCell();
+    CellGrid &cells = frm->cells();
+    cells.attach();
     SetCell(sengen, *frm);
-    for (sengen.ImgIdx = 1; sengen.ImgIdx < MainFrm::CellCount; ++sengen.ImgIdx) {
-        frm->createCell();
+    for (sengen.ImgIdx = 1; sengen.ImgIdx < CellGrid::CellCount; ++sengen.ImgIdx) {
+        cells.create();
         const int n = sengen.ImgIdx;
-        frm->moveCell(n, nextCellPosition(n, frm->cellFrame(n - 1), frm->cellFrame(n).height()));
+        cells.move(n, nextCellPosition(n, cells.frame(n - 1), cells.frame(n).height()));
     }
     frm->update();
     sengen.ImgIdx = 0;
@@ -67,23 +68,13 @@ std::unique_ptr<MainFrm> InitMain(Sengen &sengen, ThumbnailSheet &sheet)
 void SetCell(Sengen &sengen, MainFrm &frm)
 {
     const int n = sengen.ImgIdx;
-    QRect frame = frm.cellFrame(n);
+    QRect frame = frm.cells().frame(n);
     if (n == 0) {
         frame.moveTop(frm.toolbarHeight() + CellGap);
         frame.moveLeft(CellLeft);
     }
     frame.setSize(CellFrameSize);
-    frm.setCellGeometry(n, frame, CellPartsGeometry);
-}
-
-void ClearAlbum(Sengen &sengen, MainFrm &frm, ThumbnailSheet &SPic)
-{
-    frm.setStatusText(QString());
-    // Before the start-up has created them, only some of the cells exist.
-    for (sengen.CellIdx = 0; sengen.CellIdx < MainFrm::CellCount; ++sengen.CellIdx)
-        frm.hideCellFrame(sengen.CellIdx);
-    SPic.clear();
-    sengen.ImgIdx = 0;
+    frm.cells().setGeometry(n, frame, CellPartsGeometry);
 }
 
 } // namespace vuk

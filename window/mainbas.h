@@ -17,8 +17,4 @@ std::unique_ptr<MainFrm> InitMain(Sengen &sengen, ThumbnailSheet &sheet);
 // Lays out cell `ImgIdx`: frame 0 also gets its place below the toolbar.
 void SetCell(Sengen &sengen, MainFrm &frm);
 
-// Empties the status text, hides the ten frames, blanks the sheet `SPic` and sets `ImgIdx`
-// to 0; nothing else changes (the album record, the scroll value, the cells' contents).
-void ClearAlbum(Sengen &sengen, MainFrm &frm, ThumbnailSheet &SPic);
-
 } // namespace vuk

@@ -3,13 +3,11 @@
 #include "widgets/firstexpose.h"
 #include "widgets/windowframe.h"
 #include "window/artwork.h"
-#include "window/captionlabel.h"
-#include "window/cellaccessible.h"
-#include "window/cellframe.h"
+#include "window/cellgrid.h"
+#include "window/clearalbum.h"
 #include "window/dialoghost.h"
-#include "window/mainbas.h"
+#include "window/maincommands.h"
 #include "window/mainlayout.h"
-#include "window/thumbbox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,7 +30,6 @@ namespace vuk {
 namespace {
 
 const QColor Grey(224, 224, 224);
-const QColor White(255, 255, 255);
 
 // The window's client size as designed; the start-up replaces it at once.
 constexpr QSize DesignSize(640, 480);
@@ -54,28 +51,6 @@ QFrame *newFrame(QWidget *parent)
     return frame;
 }
 
-void setElement(QObject *control, const char *array, int index)
-{
-    control->setObjectName(QLatin1String(array));
-    control->setProperty("index", index);
-}
-
-QLabel *newCaption(const QString &text, QWidget *parent)
-{
-    auto *label = new CaptionLabel(text, parent);
-    setBackground(label, White);
-    return label;
-}
-
-QLabel *copyCaption(const QLabel *from, QWidget *parent)
-{
-    QLabel *label = newCaption(from->text(), parent);
-    label->setGeometry(from->geometry());
-    label->setFont(from->font());
-    label->setPalette(from->palette());
-    return label;
-}
-
 } // namespace
 
 MainFrm::MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent)
@@ -92,12 +67,11 @@ MainFrm::MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent)
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
-    CellAccessible::install();
 
     createMenus();
     createControls();
     createToolbar();
-    createFirstCell();
+    m_cells = new CellGrid(*m_client, *m_mainPic, *this);
     resize(DesignSize);
     dockBars();
 
@@ -108,34 +82,21 @@ MainFrm::~MainFrm() = default;
 
 void MainFrm::createMenus()
 {
-    struct Item
-    {
-        const char *name;
-        QString text;
-        void (MainFrm::*handler)();
-        bool refusedDuringJob;
-    };
-    const auto addMenu = [this](const char *name, const QString &title,
-                                std::initializer_list<Item> items) {
-        QMenu *menu = menuBar()->addMenu(title);
-        menu->setObjectName(QLatin1String(name));
-        menu->menuAction()->setObjectName(QLatin1String(name));
-        for (const Item &item : items) {
-            auto *action = new QAction(item.text, this);
-            action->setObjectName(QLatin1String(item.name));
-            connect(action, &QAction::triggered, this, item.handler);
+    for (const MainMenu &shown : mainMenus()) {
+        QMenu *menu = menuBar()->addMenu(shown.title);
+        menu->setObjectName(QLatin1String(shown.name));
+        menu->menuAction()->setObjectName(QLatin1String(shown.name));
+        for (const MainCommand &command : mainCommands()) {
+            if (qstrcmp(command.menu, shown.name) != 0)
+                continue;
+            auto *action = new QAction(command.text, this);
+            action->setObjectName(QLatin1String(command.item));
+            connect(action, &QAction::triggered, this, command.handler);
             menu->addAction(action);
-            if (item.refusedDuringJob)
+            if (command.refusedDuringJob)
                 m_jobCommands.append(action);
         }
-    };
-    addMenu("mnuFil", QStringLiteral("ﾌｧｲﾙ"),
-            {{"mnuNew", QStringLiteral("新規作成"), &MainFrm::mnuNew_Click, true},
-             {"mnuOpn", QStringLiteral("開く"), &MainFrm::mnuOpn_Click, true},
-             {"mnuSave", QStringLiteral("保存"), &MainFrm::mnuSave_Click, true},
-             {"mnuEnd", QStringLiteral("終了"), &MainFrm::mnuEnd_Click, false}});
-    addMenu("mnuLoad", QStringLiteral("読み込み"),
-            {{"mnuDirSel", QStringLiteral("ﾎﾙﾀﾞ検索"), &MainFrm::mnuDirSel_Click, true}});
+    }
 }
 
 void MainFrm::createToolbar()
@@ -147,27 +108,23 @@ void MainFrm::createToolbar()
     m_toolbar->setIconSize(ToolImageSize);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    const std::pair<const char *, QString> buttons[] = {
-        {"bt_new", QStringLiteral("新規作成")},
-        {"bt_open", QStringLiteral("ｱﾙﾊﾞﾑ開く")},
-        {"bt_save", QStringLiteral("保存")},
-        {"bt_sh", QStringLiteral("ﾎﾙﾀﾞｰ検索")},
-    };
-    for (const auto &[key, tip] : buttons) {
-        const QString keyText = QLatin1String(key);
-        auto *action = new QAction(QPixmap::fromImage(toolbarImage(keyText)), tip, this);
-        action->setObjectName(keyText);
-        action->setProperty("key", keyText);
-        action->setToolTip(tip);
+    for (const MainCommand &command : mainCommands()) {
+        if (!command.button)
+            continue;
+        const QString key = QLatin1String(command.button);
+        auto *action = new QAction(QPixmap::fromImage(toolbarImage(key)), command.tip, this);
+        action->setObjectName(key);
+        action->setProperty("key", key);
+        action->setToolTip(command.tip);
         m_toolbar->addAction(action);
         QWidget *button = m_toolbar->widgetForAction(action);
-        button->setObjectName(keyText);
-        button->setProperty("key", keyText);
+        button->setObjectName(key);
+        button->setProperty("key", key);
         button->setFixedSize(ToolButtonSize);
-        button->setAccessibleName(tip);
-        connect(action, &QAction::triggered, this,
-                [this, keyText] { Toolbar1_ButtonClick(keyText); });
-        m_jobCommands.append(action);
+        button->setAccessibleName(command.tip);
+        connect(action, &QAction::triggered, this, command.handler);
+        if (command.refusedDuringJob)
+            m_jobCommands.append(action);
     }
     // The toolbar's own button that offers the buttons a narrow window cuts off.
     for (QToolButton *button : m_toolbar->findChildren<QToolButton *>()) {
@@ -206,90 +163,6 @@ void MainFrm::createControls()
         grip->setAccessibleName(QStringLiteral("ｻｲｽﾞ変更"));
 }
 
-// Element 0 of the cell arrays, as designed: on the window, hidden, not yet in `MainPic`.
-void MainFrm::createFirstCell()
-{
-    auto *frame = new CellFrame(m_client);
-    setBackground(frame, White);
-    frame->setGeometry(QRect(QPoint(0, 0), CellFrameSize));
-    auto *box = new ThumbBox(frame);
-    box->setGeometry(CellPartsGeometry.thumbnail);
-    QLabel *name = newCaption(QStringLiteral("Label1"), frame);
-    name->setGeometry(CellPartsGeometry.name);
-    QLabel *size = newCaption(QStringLiteral("Label2"), frame);
-    size->setGeometry(CellPartsGeometry.size);
-
-    m_pic[0] = frame;
-    m_img[0] = box;
-    m_labNam[0] = name;
-    m_labSiz[0] = size;
-    setElement(frame, "Pic", 0);
-    setElement(box, "img", 0);
-    setElement(name, "Lab_Nam", 0);
-    setElement(size, "Lab_Siz", 0);
-    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
-                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)}) {
-        w->hide();
-        CellAccessible::watchVisibility(w);
-    }
-    connectCell(0);
-    m_cellCount = 1;
-}
-
-void MainFrm::attachFirstCell()
-{
-    m_pic[0]->setParent(m_mainPic);
-    m_pic[0]->hide();
-}
-
-void MainFrm::createCell()
-{
-    Q_ASSERT(m_cellCount < CellCount);
-    const int n = m_cellCount;
-    const auto *frame0 = static_cast<const QFrame *>(m_pic[0]);
-
-    auto *frame = new CellFrame;
-    frame->setFrameStyle(frame0->frameStyle());
-    frame->setPalette(frame0->palette());
-    frame->setAutoFillBackground(true);
-    frame->setGeometry(frame0->geometry());
-    auto *box = new ThumbBox;
-    box->setGeometry(m_img[0]->geometry());
-    box->setPicture(m_img[0]->picture());
-    QLabel *name = copyCaption(m_labNam[0], nullptr);
-    QLabel *size = copyCaption(m_labSiz[0], nullptr);
-    setElement(frame, "Pic", n);
-    setElement(box, "img", n);
-    setElement(name, "Lab_Nam", n);
-    setElement(size, "Lab_Siz", n);
-
-    frame->setParent(m_mainPic);
-    for (QWidget *child :
-         {static_cast<QWidget *>(box), static_cast<QWidget *>(name), static_cast<QWidget *>(size)})
-        child->setParent(frame);
-    for (QWidget *w : {static_cast<QWidget *>(frame), static_cast<QWidget *>(box),
-                       static_cast<QWidget *>(name), static_cast<QWidget *>(size)}) {
-        w->hide();
-        CellAccessible::watchVisibility(w);
-    }
-
-    m_pic[n] = frame;
-    m_img[n] = box;
-    m_labNam[n] = name;
-    m_labSiz[n] = size;
-    connectCell(n);
-    m_cellCount = n + 1;
-    // The bars stay over the cells.
-    dockBars();
-}
-
-void MainFrm::connectCell(int n)
-{
-    connect(m_img[n], &ThumbBox::doubleClicked, this, [this, n] { emit cellOpened(n); });
-    connect(static_cast<CellFrame *>(m_pic[n]), &CellFrame::entered, this,
-            [this, n] { emit cellOpened(n); });
-}
-
 QSize MainFrm::innerSize() const
 {
     return m_client->size();
@@ -313,113 +186,6 @@ void MainFrm::reapplyOuterGeometryWhenFramed(const QRect &outer, std::function<v
             relayout();
         }
     });
-}
-
-void MainFrm::showCell(int n, const QImage &picture, const QString &name, const QString &size)
-{
-    m_img.at(n)->copyFrom(picture, picture.rect());
-    setCellCaptions(n, name, size);
-    setCellVisible(n, true);
-}
-
-void MainFrm::setCellVisible(int n, bool visible)
-{
-    for (QWidget *control : cellControls(n))
-        control->setVisible(visible);
-}
-
-void MainFrm::hideCellFrame(int n)
-{
-    if (!m_pic.at(n))
-        return;
-    m_pic[n]->hide();
-}
-
-std::array<QWidget *, 4> MainFrm::cellControls(int n) const
-{
-    return {m_pic.at(n), m_img.at(n), m_labNam.at(n), m_labSiz.at(n)};
-}
-
-QImage MainFrm::cellPicture(int n) const
-{
-    return m_img.at(n)->picture();
-}
-
-void MainFrm::setCellPicture(int n, const QImage &picture)
-{
-    m_img.at(n)->setPicture(picture);
-}
-
-QString MainFrm::cellName(int n) const
-{
-    return m_labNam.at(n)->text();
-}
-
-QString MainFrm::cellSize(int n) const
-{
-    return m_labSiz.at(n)->text();
-}
-
-void MainFrm::setCellCaptions(int n, const QString &name, const QString &size)
-{
-    m_labNam.at(n)->setText(name);
-    m_labSiz.at(n)->setText(size);
-    // The frame takes the keyboard focus for the image that the box shows.
-    m_pic.at(n)->setAccessibleName(name);
-    m_img.at(n)->setAccessibleName(name);
-}
-
-void MainFrm::redrawCell(int n)
-{
-    m_pic.at(n)->repaint();
-}
-
-bool MainFrm::cellShown(int n) const
-{
-    return !m_pic.at(n)->isHidden();
-}
-
-int MainFrm::cellOf(const QObject *control) const
-{
-    for (int n = 0; n < m_cellCount; ++n)
-        if (control == m_pic[n] || control == m_img[n] || control == m_labNam[n] ||
-            control == m_labSiz[n])
-            return n;
-    return -1;
-}
-
-int MainFrm::focusedCell() const
-{
-    return cellOf(focusWidget());
-}
-
-void MainFrm::focusCell(int n)
-{
-    m_pic.at(n)->setFocus(Qt::OtherFocusReason);
-}
-
-void MainFrm::installCellFilter(QObject *filter)
-{
-    for (int n = 0; n < m_cellCount; ++n)
-        m_pic[n]->installEventFilter(filter);
-}
-
-QRect MainFrm::cellFrame(int n) const
-{
-    return m_pic.at(n)->geometry();
-}
-
-void MainFrm::moveCell(int n, const QPoint &topLeft)
-{
-    m_pic.at(n)->move(topLeft);
-}
-
-void MainFrm::setCellGeometry(int n, const QRect &frame, const CellParts &parts)
-{
-    m_pic.at(n)->setGeometry(frame);
-    m_img.at(n)->setGeometry(parts.thumbnail);
-    m_labNam.at(n)->setGeometry(parts.name);
-    m_labSiz.at(n)->setGeometry(parts.size);
 }
 
 int MainFrm::scrollValue() const
@@ -513,17 +279,17 @@ void MainFrm::mnuNew_Click()
 
 void MainFrm::mnuOpn_Click()
 {
-    openDialog(3);
+    openDialog(DialogMode::Open);
 }
 
 void MainFrm::mnuSave_Click()
 {
-    openDialog(2);
+    openDialog(DialogMode::Save);
 }
 
 void MainFrm::mnuDirSel_Click()
 {
-    openDialog(1);
+    openDialog(DialogMode::FolderImport);
 }
 
 // Ends the program at once: the event loop stops and no other window's close handler runs.
@@ -536,19 +302,7 @@ void MainFrm::mnuEnd_Click()
         QCoreApplication::exit(0);
 }
 
-void MainFrm::Toolbar1_ButtonClick(const QString &key)
-{
-    if (key == QLatin1String("bt_new"))
-        mnuNew_Click();
-    else if (key == QLatin1String("bt_open"))
-        mnuOpn_Click();
-    else if (key == QLatin1String("bt_save"))
-        mnuSave_Click();
-    else if (key == QLatin1String("bt_sh"))
-        mnuDirSel_Click();
-}
-
-void MainFrm::openDialog(int16_t mode)
+void MainFrm::openDialog(DialogMode mode)
 {
     if (m_jobRunning)
         return;

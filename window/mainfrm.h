@@ -2,11 +2,9 @@
 
 #include "core/sengen.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <functional>
 
 class QAction;
@@ -18,23 +16,16 @@ class QToolBar;
 
 namespace vuk {
 
+class CellGrid;
 class DialogHost;
 class FirstExpose;
-class ThumbBox;
 class ThumbnailSheet;
-struct CellParts;
 struct ContentGeometry;
 
 // The main window: menu bar, toolbar, status bar, the cell area `MainPic` with its ten
-// cells, and the scroll bar `Scr`. The client area below the menu bar holds everything
-// else; the toolbar and the status bar are docked at its top and bottom edges and lie over
-// `MainPic`, which starts at the client area's top-left corner.
-//
-// Cell n is element n of the arrays `Pic` (its frame), `img` (its thumbnail box), `Lab_Nam`
-// and `Lab_Siz` (its captions); each element's objectName is the array's name and its
-// property "index" holds n. Element 0 exists from construction; the start-up (`InitMain`)
-// attaches it and creates elements 1 to 9. Other code works the cells through the cell
-// interface below, not through the controls.
+// cells (CellGrid), and the scroll bar `Scr`. The client area below the menu bar holds
+// everything else; the toolbar and the status bar are docked at its top and bottom edges and
+// lie over `MainPic`, which starts at the client area's top-left corner.
 //
 // The album's thumbnail sheet `SPic` stays beside the window, owned by the program: the
 // window only blanks it on New.
@@ -45,7 +36,6 @@ class MainFrm : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr int CellCount = 10;
     // The scroll bar's width as designed, before the start-up narrows it to 15.
     static constexpr int ScrDesignWidth = 17;
     // The scroll bar moves 160 a row of five images and two rows a page; 2880 shows rows 18
@@ -57,44 +47,9 @@ public:
     MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent = nullptr);
     ~MainFrm() override;
 
-    // Cells that exist so far: 1 after construction, 10 after the start-up.
-    int cellCount() const { return m_cellCount; }
-    // Shows cell n with `picture` drawn over its thumbnail box from the top-left corner and
-    // its two captions; the frame, box and captions become visible in this order. The
-    // picture is copied as it is, alpha included, into the box's opaque picture: it is
-    // meant for the sheet's blocks, which are opaque. A picture with transparent parts (the
-    // import's thumbnail of an image that is not square) would show black there; it is set
-    // whole with setCellPicture instead, and the box's cyan shows through.
-    void showCell(int n, const QImage &picture, const QString &name, const QString &size);
-    // Shows or hides cell n's frame, thumbnail box, name and size caption, in this order.
-    void setCellVisible(int n, bool visible);
-    // Hides cell n's frame alone, its controls keeping their own state; nothing for a cell
-    // that does not exist yet.
-    void hideCellFrame(int n);
-    // The picture of cell n's thumbnail box, replaced whole by setCellPicture.
-    QImage cellPicture(int n) const;
-    void setCellPicture(int n, const QImage &picture);
-    QString cellName(int n) const;
-    QString cellSize(int n) const;
-    void setCellCaptions(int n, const QString &name, const QString &size);
-    // Paints cell n now, without waiting for the event loop.
-    void redrawCell(int n);
-    // Whether cell n's frame is shown (whatever the window's own state).
-    bool cellShown(int n) const;
-    // The cell whose frame, thumbnail box or caption `control` is; -1 for any other.
-    int cellOf(const QObject *control) const;
-    // The cell that holds the window's keyboard focus, -1 when none does; focusCell gives
-    // it to cell n.
-    int focusedCell() const;
-    void focusCell(int n);
-    // Events of the cells' frames (and, propagated, of their controls) go to `filter`
-    // first; for the cells that exist.
-    void installCellFilter(QObject *filter);
-
-    // Cell n's frame in `MainPic`; the start-up places the frames and lays out their parts.
-    QRect cellFrame(int n) const;
-    void moveCell(int n, const QPoint &topLeft);
-    void setCellGeometry(int n, const QRect &frame, const CellParts &parts);
+    // The ten cells in `MainPic`.
+    CellGrid &cells() { return *m_cells; }
+    const CellGrid &cells() const { return *m_cells; }
 
     // The scroll bar's value, kept within 0 to ScrMaximum; scrollValueChanged follows every
     // change, the user's and the program's.
@@ -142,35 +97,22 @@ public:
 
     QAction *menuAction(const char *name) const;
 
-    // Cell creation of the start-up: element 0 goes into `MainPic`; a new element starts
-    // as a copy of element 0, hidden, and is put into `MainPic` (frame) and its frame.
-    void attachFirstCell();
-    void createCell();
-
     // The controls, read-only, for inspection.
     const QWidget *clientArea() const { return m_client; }
     const QWidget *MainPic() const { return m_mainPic; }
     const QScrollBar *Scr() const { return m_scr; }
     const QToolBar *Toolbar1() const { return m_toolbar; }
     const QStatusBar *StBar() const { return m_stBar; }
-    const QWidget *Pic(int n) const { return m_pic.at(n); }
-    const ThumbBox *img(int n) const { return m_img.at(n); }
-    const QLabel *Lab_Nam(int n) const { return m_labNam.at(n); }
-    const QLabel *Lab_Siz(int n) const { return m_labSiz.at(n); }
 
 public slots:
+    // The commands of the menus and the toolbar (mainCommands).
     void mnuNew_Click();
     void mnuOpn_Click();
     void mnuSave_Click();
     void mnuEnd_Click();
     void mnuDirSel_Click();
-    // Routes a toolbar button by its key; an unknown key does nothing.
-    void Toolbar1_ButtonClick(const QString &key);
 
 signals:
-    // Cell n's image is to be opened: its thumbnail box was double-clicked, or Enter was
-    // pressed while the cell had the keyboard focus.
-    void cellOpened(int n);
     // The lasting status text was set (also to the text it already had).
     void statusTextSet(const QString &text);
     void scrollValueChanged(int value);
@@ -183,12 +125,8 @@ private:
     void createMenus();
     void createToolbar();
     void createControls();
-    void createFirstCell();
-    void connectCell(int n);
-    // Cell n's frame, thumbnail box, name and size caption.
-    std::array<QWidget *, 4> cellControls(int n) const;
     void dockBars();
-    void openDialog(int16_t mode);
+    void openDialog(DialogMode mode);
     void updateActions();
 
     Sengen &m_sengen;
@@ -206,12 +144,7 @@ private:
     QStatusBar *m_stBar = nullptr;
     QLabel *m_statusLabel = nullptr;
     QList<QAction *> m_jobCommands;
-
-    int m_cellCount = 0;
-    std::array<QWidget *, CellCount> m_pic{};
-    std::array<ThumbBox *, CellCount> m_img{};
-    std::array<QLabel *, CellCount> m_labNam{};
-    std::array<QLabel *, CellCount> m_labSiz{};
+    CellGrid *m_cells = nullptr;
 };
 
 } // namespace vuk

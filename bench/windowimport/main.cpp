@@ -4,9 +4,9 @@
 
 #include "app/program.h"
 #include "core/sengen.h"
+#include "dialog/importjob.h"
 #include "import/albumbuilder.h"
 #include "import/folderlisting.h"
-#include "import/ui/importjob.h"
 #include "window/mainfrm.h"
 
 #include <QApplication>

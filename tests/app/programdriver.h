@@ -3,11 +3,12 @@
 // Local
 #include "app/program.h"
 #include "core/sengen.h"
-#include "files/ui/dialog.h"
-#include "files/ui/dialogcontroller.h"
+#include "dialog/dialog.h"
+#include "dialog/dialogcontroller.h"
 #include "imaging/thumbnailsheet.h"
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 #include "tests/widgets/boxanswerer.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 #include "window/thumbbox.h"
 
@@ -88,13 +89,13 @@ struct StartedProgram
 inline QStringList cellsShown(const MainFrm &frm)
 {
     QStringList cells;
-    for (int n = 0; n < MainFrm::CellCount; ++n) {
-        if (!frm.Pic(n)->isVisible()) {
+    for (int n = 0; n < CellGrid::CellCount; ++n) {
+        if (!frm.cells().Pic(n)->isVisible()) {
             cells.append(QStringLiteral("-"));
             continue;
         }
-        cells.append(frm.Lab_Nam(n)->text() + u'|' + frm.Lab_Siz(n)->text() + u'|' +
-                     frm.img(n)->picture().pixelColor(20, 15).name());
+        cells.append(frm.cells().Lab_Nam(n)->text() + u'|' + frm.cells().Lab_Siz(n)->text() + u'|' +
+                     frm.cells().img(n)->picture().pixelColor(20, 15).name());
     }
     return cells;
 }
@@ -119,16 +120,10 @@ struct Screen
 
 inline Screen screenOf(StartedProgram &p)
 {
-    return {cellsShown(p.frm()),
-            p.frm().statusText(),
-            p.frm().scrollValue(),
-            p.frm().geometry(),
-            p.sengen().Album,
-            p.sengen().SheetSaved,
-            p.sengen().OpenDir,
-            p.sengen().ImgIdx,
-            p.sengen().openedRecordPath,
-            p.program.pictures().SPic.image()};
+    return {cellsShown(p.frm()),      p.frm().statusText(), p.frm().scrollValue(),
+            p.frm().geometry(),       p.sengen().Album,     p.sengen().SheetSaved,
+            p.sengen().OpenDir,       p.sengen().ImgIdx,    p.sengen().openedRecordPath,
+            p.program.sheet().image()};
 }
 
 } // namespace vuk::test

@@ -1,13 +1,14 @@
 #include "app/program.h"
 #include "core/sengen.h"
+#include "dialog/importjob.h"
 #include "import/albumbuilder.h"
 #include "import/folderlisting.h"
-#include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
 #include "tests/viewer/modalwatch.h"
 #include "tests/window/cellpart.h"
 #include "viewer/picfrm.h"
 #include "window/albumview.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 
 #include <QMouseEvent>
@@ -111,7 +112,7 @@ void TestOpenCell::enterOpensAsADoubleClickDoes()
     showAlbum(program, 12);
     program.mainFrm().setScrollValue(160);
     QVERIFY(QTest::qWaitForWindowActive(&program.mainFrm()));
-    program.mainFrm().focusCell(3);
+    program.mainFrm().cells().focusCell(3);
 
     test::ModalWatch watch;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -129,7 +130,7 @@ void TestOpenCell::mainWindowTakesNoInputWhileTheViewerIsOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&frm));
     const QWidget *box = test::cellPart(frm, "img", 1);
     const QPoint at = box->mapTo(&frm, box->rect().center());
-    QSignalSpy opened(&frm, &MainFrm::cellOpened);
+    QSignalSpy opened(&frm.cells(), &CellGrid::cellOpened);
 
     test::ModalWatch watch;
     bool tried = false;

@@ -233,7 +233,7 @@ void TestPathOpening::namesThatAreNotUtf8()
     BoxAnswerer answerer(QMessageBox::Ok);
     p.program.openPaths({albumFolder + "/\xff.tp"});
     QCOMPARE(p.frm().statusText(), QStringLiteral("4枚の画像取り込み終了"));
-    QCOMPARE(p.frm().cellName(3), QStringLiteral("raw-3.bmp"));
+    QCOMPARE(p.frm().cells().nameText(3), QStringLiteral("raw-3.bmp"));
     QCOMPARE(p.sengen().openedRecordPath, albumFolder + "/\xff.tp");
     const Screen opened = screenOf(p);
     p.program.openPaths({noText});

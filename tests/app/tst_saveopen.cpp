@@ -13,6 +13,7 @@
 #include "tests/support/importfixtures.h"
 #include "tests/support/recordfixtures.h"
 #include "window/albumview.h"
+#include "window/cellgrid.h"
 
 // Qt
 #include <QFileInfo>
@@ -121,9 +122,9 @@ void TestSaveOpen::roundTripBringsTheAlbumBack()
         p.frm().setScrollValue(row * MainFrm::ScrRowStep);
         for (int n = 0; n < 5 && row * 5 + n < count; ++n) {
             const int i = row * 5 + n;
-            QCOMPARE(p.frm().Lab_Nam(n)->text(), QStringLiteral("img%1.bmp").arg(i + 1));
-            QCOMPARE(p.frm().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
-            QCOMPARE(p.frm().img(n)->picture().pixelColor(20, 15), indexColour(i));
+            QCOMPARE(p.frm().cells().Lab_Nam(n)->text(), QStringLiteral("img%1.bmp").arg(i + 1));
+            QCOMPARE(p.frm().cells().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+            QCOMPARE(p.frm().cells().img(n)->picture().pixelColor(20, 15), indexColour(i));
             QCOMPARE(p.program.albumView().albumIndexOfCell(n), i);
         }
     }
@@ -215,7 +216,7 @@ void TestSaveOpen::saveAfterOpenWritesTheRecordRead()
     StartedProgram p(start());
     QVERIFY(p.open(albums(), QStringLiteral("old.tp")));
     QCOMPARE(p.sengen().ImgIdx, 42);
-    QCOMPARE(p.frm().Lab_Nam(0)->text(), written.FileName[0]);
+    QCOMPARE(p.frm().cells().Lab_Nam(0)->text(), written.FileName[0]);
     QVERIFY(p.save(albums(), QStringLiteral("copy")));
     QCOMPARE(fileBytes(album("copy.tp")), record);
     QCOMPARE(fileBytes(album("copy.bmp")), fileBytes(album("old.bmp")));
@@ -266,9 +267,9 @@ void TestSaveOpen::opensASheetOfEveryForm()
     QVERIFY(p.open(albums(), QStringLiteral("trip.tp")));
     QCOMPARE(answerer.seen.size(), 0);
     QCOMPARE(p.frm().statusText(), QStringLiteral("12枚の画像取り込み終了"));
-    QCOMPARE(p.program.pictures().SPic.image(), shown);
-    for (int n = 0; n < MainFrm::CellCount; ++n)
-        QCOMPARE(p.frm().img(n)->picture().copy(0, 0, 80, 80),
+    QCOMPARE(p.program.sheet().image(), shown);
+    for (int n = 0; n < CellGrid::CellCount; ++n)
+        QCOMPARE(p.frm().cells().img(n)->picture().copy(0, 0, 80, 80),
                  shown.copy(80 * (n % 5), 80 * (n / 5), 80, 80));
 }
 

@@ -73,7 +73,7 @@ void TestThumbnailSheet::slotPlacement()
     ThumbnailSheet sheet;
     sheet.putThumbnail(index, solid(80, 80, red));
     QVERIFY(onlyInside(sheet.image(), QRect(origin, QSize(80, 80)), red));
-    QCOMPARE(sheet.block(origin.x() / 80, origin.y() / 80), solid(80, 80, red));
+    QCOMPARE(sheet.slot(index), solid(80, 80, red));
 }
 
 // A landscape thumbnail fills the top of its slot; the rest is background, also where an
@@ -87,7 +87,7 @@ void TestThumbnailSheet::smallerThumbnail()
     QVERIFY(onlyInside(sheet.image(), QRect(160, 160, 80, 53), blue));
 
     sheet.putThumbnail(12, solid(30, 80, blue));
-    QVERIFY(onlyInside(sheet.block(2, 2), QRect(0, 0, 30, 80), blue));
+    QVERIFY(onlyInside(sheet.slot(12), QRect(0, 0, 30, 80), blue));
 }
 
 void TestThumbnailSheet::largerThumbnailStaysInItsSlot()
@@ -108,7 +108,7 @@ void TestThumbnailSheet::setImage()
     opened.fill(qRgb(5, 6, 7));
     QVERIFY(sheet.setImage(opened));
     QCOMPARE(sheet.image().format(), QImage::Format_RGB32);
-    QCOMPARE(sheet.block(4, 19), solid(80, 80, qRgb(5, 6, 7)));
+    QCOMPARE(sheet.slot(99), solid(80, 80, qRgb(5, 6, 7)));
 }
 
 QTEST_GUILESS_MAIN(TestThumbnailSheet)

@@ -43,6 +43,8 @@ private slots:
     void takesTheFirstHundredEntries();
     void skipsUnreadableFile_data();
     void skipsUnreadableFile();
+    void hooksSeeEachImageInTurn_data();
+    void hooksSeeEachImageInTurn();
     void namesFilesWhoseNamesCannotBeShown();
     void leavesEntriesPastTheAlbumAlone();
     void recordImageJoinsPlainlyAndKeeps16Bits_data();
@@ -168,6 +170,86 @@ void TestAlbumBuilder::skipsUnreadableFile()
     QCOMPARE(m_album.FileName[4], QStringLiteral("f.bmp"));
     QCOMPARE(test::pixelAt(m_sheet.image(), 240 + 40, 40), test::indexColour(4));
     QCOMPARE(test::pixelAt(m_sheet.image(), 40, 80 + 40), White); // slot 5 stays blank
+}
+
+void TestAlbumBuilder::hooksSeeEachImageInTurn_data()
+{
+    QTest::addColumn<QString>("end"); // what ends the import early: "stop", "placed", "wait"
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("abandoned");
+    const QStringList first{"progress 0/4 a.bmp", "wait 0", "placed 0", "counted 0",
+                            "progress 1/4 b.bmp", "wait 1"};
+    const QStringList toC =
+        first + QStringList{"placed 1", "counted 1", "progress 2/4 c.bmp", "wait 2", "bad c.bmp"};
+    QTest::newRow("skip: d takes the third place")
+        << "" << 100
+        << toC +
+               QStringList{"progress 3/4 d.bmp", "wait 3", "placed 2", "counted 2", "progress 4/4"}
+        << 3 << false;
+    QTest::newRow("stop at c") << "stop" << 100 << toC + QStringList{"progress 3/4"} << 2 << false;
+    QTest::newRow("placed gives up at b")
+        << "placed" << 100 << first + QStringList{"placed 1"} << 1 << true;
+    QTest::newRow("wait gives up at b") << "wait" << 100 << first << 1 << true;
+    QTest::newRow("limit 2") << "" << 2
+                             << QStringList{"progress 0/2 a.bmp", "wait 0", "placed 0", "counted 0",
+                                            "progress 1/2 b.bmp", "wait 1", "placed 1", "counted 1",
+                                            "progress 2/2"}
+                             << 2 << false;
+}
+
+// a, b, c (no image) and d through every hook of the loop: each image in list order, counted
+// once placed, and the end reported unless a hook gave up.
+void TestAlbumBuilder::hooksSeeEachImageInTurn()
+{
+    QFETCH(QString, end);
+    QFETCH(int, limit);
+    QFETCH(QStringList, log);
+    QFETCH(int, count);
+    QFETCH(bool, abandoned);
+    for (const char *name : {"a.bmp", "b.bmp", "d.bmp"})
+        QVERIFY(test::writeFilledImage(path(name), {8, 8}, test::indexColour(name[0] - 'a')));
+    QVERIFY(test::writeBytes(path("c.bmp"), "not an image"));
+    const QList<FolderEntry> entries =
+        listFolder(QFile::encodeName(m_dir->path()), m_dir->path(), QLatin1String(ImportPatterns))
+            .entries;
+
+    QStringList seen;
+    AlbumBuilder builder(m_album, m_sheet);
+    builder.setLimit(limit);
+    builder.setProgress([&](int done, int total, const QString &name) {
+        seen.append(QStringLiteral("progress %1/%2 %3").arg(done).arg(total).arg(name).trimmed());
+    });
+    builder.setWait([&](DecodePipeline &, int index) {
+        seen.append(QStringLiteral("wait %1").arg(index));
+        return !(end == QLatin1String("wait") && index == 1);
+    });
+    builder.setBadFile([&](const SkippedFile &file) {
+        seen.append(QStringLiteral("bad ") + file.name);
+        return end == QLatin1String("stop") ? AlbumBuilder::BadFileChoice::Stop
+                                            : AlbumBuilder::BadFileChoice::Skip;
+    });
+    builder.setPlaced([&](int index, const QImage &thumbnail) {
+        seen.append(QStringLiteral("placed %1").arg(index));
+        [&] { QCOMPARE(thumbnail.size(), QSize(8, 8)); }();
+        // The record and the sheet hold the image already; the count does not yet.
+        [&] { QCOMPARE(m_album.ImgCount, index); }();
+        [&] { QCOMPARE(test::pixelAt(m_sheet.slot(index), 4, 4), thumbnail.pixelColor(4, 4)); }();
+        return !(end == QLatin1String("placed") && index == 1);
+    });
+    builder.setCounted([&](int index) {
+        seen.append(QStringLiteral("counted %1").arg(index));
+        [&] { QCOMPARE(m_album.ImgCount, index + 1); }();
+    });
+    const BuildResult result =
+        builder.build(QFile::encodeName(m_dir->path()), m_dir->path(), entries);
+
+    QCOMPARE(seen, log);
+    QCOMPARE(result.abandoned, abandoned);
+    QCOMPARE(result.imported, count);
+    QCOMPARE(m_album.ImgCount, count);
+    QCOMPARE(m_album.FileName[count - 1], QString(QLatin1Char("abd"[count - 1])) + ".bmp");
 }
 
 void TestAlbumBuilder::namesFilesWhoseNamesCannotBeShown()

@@ -2,8 +2,8 @@
 #include "imaging/thumbnailsheet.h"
 #include "tests/window/cellpart.h"
 #include "window/albumview.h"
+#include "window/albumwindow.h"
 #include "window/captionlabel.h"
-#include "window/mainbas.h"
 #include "window/mainfrm.h"
 
 #include <QAccessible>
@@ -159,8 +159,8 @@ void TestCaptions::restingOnACellShowsItsToolTip()
 {
     Sengen sengen;
     ThumbnailSheet sheet;
-    std::unique_ptr<MainFrm> frm = InitMain(sengen, sheet);
-    AlbumView view(sengen, *frm, sheet);
+    AlbumWindow window(sengen, sheet);
+    MainFrm *frm = &window.frm();
     for (int i = 0; i < 12; ++i) {
         sengen.Album.FileName[i] = QStringLiteral("<i>%1</i>.jpg").arg(i);
         sengen.Album.FilePath[i] = QStringLiteral("/photos/<i>%1</i>.jpg").arg(i);
@@ -170,7 +170,7 @@ void TestCaptions::restingOnACellShowsItsToolTip()
     sengen.ScrollReady = 1;
     sengen.AlbumShown = 1;
     frm->setScrollValue(160);
-    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(frm));
 
     // Over the thumbnail of cell 2 (image 7) and over the name caption of cell 6 (image 11).
     const std::pair<QWidget *, int> spots[] = {{test::cellPart(*frm, "img", 2), 7},

@@ -2,10 +2,9 @@
 #include "imaging/thumbnailsheet.h"
 #include "tests/window/cellpart.h"
 #include "window/albumview.h"
-#include "window/cellfocus.h"
+#include "window/albumwindow.h"
 #include "window/cellframe.h"
-#include "window/cellscrolling.h"
-#include "window/mainbas.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
 
 #include <QSignalSpy>
@@ -23,18 +22,16 @@ struct Window
 {
     Sengen sengen;
     ThumbnailSheet sheet;
-    std::unique_ptr<MainFrm> frm;
-    std::unique_ptr<AlbumView> view;
-    std::unique_ptr<CellScrolling> scrolling;
-    std::unique_ptr<CellFocus> focus;
+    std::unique_ptr<AlbumWindow> window;
+    MainFrm *frm = nullptr;
+    AlbumView *view = nullptr;
 
     Window(int count, int scroll)
     {
         sengen.MaxImages = 100;
-        frm = InitMain(sengen, sheet);
-        view = std::make_unique<AlbumView>(sengen, *frm, sheet);
-        scrolling = std::make_unique<CellScrolling>(*frm);
-        focus = std::make_unique<CellFocus>(sengen, *frm, *view);
+        window = std::make_unique<AlbumWindow>(sengen, sheet);
+        frm = &window->frm();
+        view = &window->view();
         for (int i = 0; i < count; ++i) {
             sengen.Album.FileName[i] = QStringLiteral("img%1.bmp").arg(i);
             sengen.Album.FilePath[i] = QStringLiteral("/photos/img%1.bmp").arg(i);
@@ -52,7 +49,7 @@ struct Window
     // The album image in the focused cell; -1 when no cell has the focus.
     int focusedImage() const
     {
-        const int n = frm->focusedCell();
+        const int n = frm->cells().focusedCell();
         return n < 0 ? -1 : view->albumIndexOfCell(n);
     }
 };
@@ -75,7 +72,7 @@ private slots:
 void TestCellFocus::clickFocusesTheCellWithAVisibleFrame()
 {
     Window w(10, 0);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     QWidget *frame3 = w.part("Pic", 3);
     const QColor highlight = frame3->palette().color(QPalette::Highlight);
     const QPoint edge(frame3->contentsRect().left(), frame3->height() / 2);
@@ -83,13 +80,13 @@ void TestCellFocus::clickFocusesTheCellWithAVisibleFrame()
 
     // A click on the thumbnail or a caption focuses the cell that holds it.
     QTest::mouseClick(w.part("img", 3), Qt::LeftButton);
-    QCOMPARE(w.frm->focusedCell(), 3);
+    QCOMPARE(w.frm->cells().focusedCell(), 3);
     QCOMPARE(frame3->grab().toImage().pixelColor(edge), highlight);
     QCOMPARE(frame3->grab().toImage().pixelColor(edge + QPoint(CellFrame::FocusWidth - 1, 0)),
              highlight);
     QVERIFY(w.part("Pic", 2)->grab().toImage().pixelColor(edge) != highlight);
     QTest::mouseClick(w.part("Lab_Siz", 8), Qt::LeftButton);
-    QCOMPARE(w.frm->focusedCell(), 8);
+    QCOMPARE(w.frm->cells().focusedCell(), 8);
     QVERIFY(frame3->grab().toImage().pixelColor(edge) != highlight);
 }
 
@@ -133,28 +130,29 @@ void TestCellFocus::arrowsMoveInAlbumOrder()
     QFETCH(int, expected);
     QFETCH(int, scrollAfter);
     Window w(count, scroll);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     const int first = image - w.sengen.TopRow * 5;
-    w.frm->focusCell(first);
+    w.frm->cells().focusCell(first);
     QCOMPARE(w.focusedImage(), image);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(w.frm->scrollValue(), scrollAfter);
     QCOMPARE(w.focusedImage(), expected);
     // The focused cell shows that image.
-    QCOMPARE(w.frm->cellName(w.frm->focusedCell()), QStringLiteral("img%1.bmp").arg(expected));
+    QCOMPARE(w.frm->cells().nameText(w.frm->cells().focusedCell()),
+             QStringLiteral("img%1.bmp").arg(expected));
 }
 
 void TestCellFocus::arrowWithoutFocusTakesTheFirstCell()
 {
     Window w(7, 0);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
     // The window gives its first cell the focus when it becomes active; after an import the
     // cells come up only later.
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    QCOMPARE(w.frm->focusedCell(), -1);
-    QTest::keyClick(w.frm.get(), Qt::Key_Down);
+    QCOMPARE(w.frm->cells().focusedCell(), -1);
+    QTest::keyClick(w.frm, Qt::Key_Down);
     QCOMPARE(w.focusedImage(), 0);
     QCOMPARE(w.frm->scrollValue(), 0);
 }
@@ -162,9 +160,9 @@ void TestCellFocus::arrowWithoutFocusTakesTheFirstCell()
 void TestCellFocus::enterOpensTheFocusedCell()
 {
     Window w(15, 160);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-    QSignalSpy opened(w.frm.get(), &MainFrm::cellOpened);
-    w.frm->focusCell(6);
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
+    QSignalSpy opened(&w.frm->cells(), &CellGrid::cellOpened);
+    w.frm->cells().focusCell(6);
     QCOMPARE(w.focusedImage(), 11);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -180,15 +178,15 @@ void TestCellFocus::enterOpensTheFocusedCell()
 void TestCellFocus::pageKeysKeepScrolling()
 {
     Window w(100, 0);
-    QVERIFY(QTest::qWaitForWindowActive(w.frm.get()));
-    w.frm->focusCell(2);
+    QVERIFY(QTest::qWaitForWindowActive(w.frm));
+    w.frm->cells().focusCell(2);
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_PageDown, 320}, {Qt::Key_End, 2880}, {Qt::Key_PageUp, 2560}, {Qt::Key_Home, 0}};
     for (const auto &[key, scroll] : keys) {
         QTest::keyClick(QApplication::focusWidget(), key);
         QCOMPARE(w.frm->scrollValue(), scroll);
     }
-    QCOMPARE(w.frm->focusedCell(), 2);
+    QCOMPARE(w.frm->cells().focusedCell(), 2);
 }
 
 QTEST_MAIN(TestCellFocus)

@@ -6,6 +6,7 @@
 
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
+#include "window/cellgrid.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
 
@@ -109,7 +110,7 @@ void TestMainAccessible::cellsNameTheirImageWhileShown()
     MainFrm &frm = *m_frm;
     QImage picture(80, 60, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    frm.showCell(7, picture, QStringLiteral("海.jpg"), QStringLiteral(" 160 x 120"));
+    frm.cells().show(7, picture, QStringLiteral("海.jpg"), QStringLiteral(" 160 x 120"));
 
     const struct
     {
@@ -131,7 +132,7 @@ void TestMainAccessible::cellsNameTheirImageWhileShown()
     QVERIFY(accessible(cellPart(frm, "Pic", 7))->state().focusable);
 
     // The band shift moves a lower cell's captions up: the names go with them.
-    frm.setCellCaptions(7, QStringLiteral("山.bmp"), QStringLiteral(" 1 x 1"));
+    frm.cells().setCaptions(7, QStringLiteral("山.bmp"), QStringLiteral(" 1 x 1"));
     QCOMPARE(nameOf(cellPart(frm, "Pic", 7)), QStringLiteral("山.bmp"));
     QCOMPARE(nameOf(cellPart(frm, "img", 7)), QStringLiteral("山.bmp"));
     QCOMPARE(nameOf(cellPart(frm, "Lab_Siz", 7)), QStringLiteral(" 1 x 1"));
@@ -143,26 +144,26 @@ void TestMainAccessible::cellsNameTheirImageWhileShown()
 void TestMainAccessible::hiddenCellsHaveNoNames()
 {
     MainFrm &frm = *m_frm;
-    QCOMPARE(frm.cellName(0), QStringLiteral("Label1"));
+    QCOMPARE(frm.cells().nameText(0), QStringLiteral("Label1"));
     for (QAccessibleInterface *iface : tree(accessible(&frm))) {
         const QString name = iface->text(QAccessible::Name);
         QVERIFY2(name != QLatin1String("Label1") && name != QLatin1String("Label2"),
                  qPrintable(iface->object()->objectName()));
     }
 
-    frm.showCell(2, QImage(), QStringLiteral("a.jpg"), QStringLiteral(" 1 x 1"));
-    frm.hideCellFrame(2);
+    frm.cells().show(2, QImage(), QStringLiteral("a.jpg"), QStringLiteral(" 1 x 1"));
+    frm.cells().hideFrame(2);
     for (const char *array : CellArrays) {
         const QWidget *control = cellPart(frm, array, 2);
         QVERIFY(accessible(control)->state().invisible);
         QCOMPARE(nameOf(control), QString());
     }
     // Its captions stay for the cell's next showing.
-    QCOMPARE(frm.cellName(2), QStringLiteral("a.jpg"));
+    QCOMPARE(frm.cells().nameText(2), QStringLiteral("a.jpg"));
 
-    frm.setCellVisible(2, true);
+    frm.cells().setVisible(2, true);
     QCOMPARE(nameOf(cellPart(frm, "img", 2)), QStringLiteral("a.jpg"));
-    frm.setCellVisible(2, false);
+    frm.cells().setVisible(2, false);
     QCOMPARE(nameOf(cellPart(frm, "Lab_Nam", 2)), QString());
 }
 
@@ -172,9 +173,9 @@ void TestMainAccessible::focusedCellNamesItsImage()
     MainFrm &frm = *m_frm;
     frm.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frm));
-    frm.showCell(4, QImage(), QStringLiteral("x.bmp"), QStringLiteral(" 2 x 2"));
-    frm.showCell(5, QImage(), QStringLiteral("y.bmp"), QStringLiteral(" 2 x 2"));
-    frm.focusCell(4);
+    frm.cells().show(4, QImage(), QStringLiteral("x.bmp"), QStringLiteral(" 2 x 2"));
+    frm.cells().show(5, QImage(), QStringLiteral("y.bmp"), QStringLiteral(" 2 x 2"));
+    frm.cells().focusCell(4);
     QAccessibleInterface *focused = accessible(QApplication::focusWidget());
     QVERIFY(focused->state().focused);
     QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("x.bmp"));

@@ -3,6 +3,8 @@
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
 #include "window/artwork.h"
+#include "window/cellgrid.h"
+#include "window/clearalbum.h"
 #include "window/dialoghost.h"
 #include "window/mainbas.h"
 #include "window/mainfrm.h"
@@ -30,8 +32,8 @@ namespace {
 class RecordingHost : public DialogHost
 {
 public:
-    void applyDialogMode(int16_t mode) override { modes.append(mode); }
-    QList<int16_t> modes;
+    void applyDialogMode(DialogMode mode) override { modes.append(mode); }
+    QList<DialogMode> modes;
 };
 
 // Cell n's frame, thumbnail box and captions, found as the arrays name them.
@@ -73,8 +75,8 @@ private slots:
     void windowControls();
     void menus();
     void toolbar();
-    void toolbarRouting_data();
-    void toolbarRouting();
+    void toolbarButtonsRunTheirCommands_data();
+    void toolbarButtonsRunTheirCommands();
     void menuCommands();
     void newAfterStartup();
     void clearAlbumKeepsTheRest();
@@ -141,54 +143,54 @@ void TestMainFrm::cellGeometry()
 {
     MainFrm &frm = *m_frm;
     const int h = frm.Toolbar1()->height();
-    QCOMPARE(frm.cellCount(), 10);
-    for (int n = 0; n < MainFrm::CellCount; ++n) {
+    QCOMPARE(frm.cells().count(), 10);
+    for (int n = 0; n < CellGrid::CellCount; ++n) {
         const QString cell = QStringLiteral("cell %1").arg(n);
-        const QWidget *pic = frm.Pic(n);
+        const QWidget *pic = frm.cells().Pic(n);
         QVERIFY2(pic->parentWidget() == frm.MainPic(), qPrintable(cell));
         QCOMPARE(pic->geometry(), QRect(30 + 110 * (n % 5), h + 10 + 160 * (n / 5), 100, 150));
-        QCOMPARE(frm.img(n)->parentWidget(), pic);
-        QCOMPARE(frm.img(n)->geometry(), QRect(10, 10, 80, 80));
-        QCOMPARE(frm.Lab_Nam(n)->parentWidget(), pic);
-        QCOMPARE(frm.Lab_Nam(n)->geometry(), QRect(5, 100, 90, 15));
-        QCOMPARE(frm.Lab_Siz(n)->parentWidget(), pic);
-        QCOMPARE(frm.Lab_Siz(n)->geometry(), QRect(5, 125, 90, 15));
+        QCOMPARE(frm.cells().img(n)->parentWidget(), pic);
+        QCOMPARE(frm.cells().img(n)->geometry(), QRect(10, 10, 80, 80));
+        QCOMPARE(frm.cells().Lab_Nam(n)->parentWidget(), pic);
+        QCOMPARE(frm.cells().Lab_Nam(n)->geometry(), QRect(5, 100, 90, 15));
+        QCOMPARE(frm.cells().Lab_Siz(n)->parentWidget(), pic);
+        QCOMPARE(frm.cells().Lab_Siz(n)->geometry(), QRect(5, 125, 90, 15));
         // Found by their arrays' names and index n, each control only once.
         const QList<QWidget *> controls = cellControls(frm, n);
-        const QList<const QWidget *> elements{frm.Pic(n), frm.img(n), frm.Lab_Nam(n),
-                                              frm.Lab_Siz(n)};
+        const QList<const QWidget *> elements{frm.cells().Pic(n), frm.cells().img(n),
+                                              frm.cells().Lab_Nam(n), frm.cells().Lab_Siz(n)};
         QCOMPARE(controls.size(), 4);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(static_cast<const QWidget *>(controls[i]), elements[i]);
     }
     // Frame 5 starts the second row from frame 4; the thumbnail of cell 9 in MainPic terms.
-    QCOMPARE(frm.Pic(5)->y(), frm.Pic(4)->y() + 150 + 10);
-    QCOMPARE(frm.Pic(5)->x(), 30);
-    QCOMPARE(frm.img(9)->mapTo(frm.MainPic(), QPoint(0, 0)), QPoint(480, h + 180));
+    QCOMPARE(frm.cells().Pic(5)->y(), frm.cells().Pic(4)->y() + 150 + 10);
+    QCOMPARE(frm.cells().Pic(5)->x(), 30);
+    QCOMPARE(frm.cells().img(9)->mapTo(frm.MainPic(), QPoint(0, 0)), QPoint(480, h + 180));
 }
 
 void TestMainFrm::cellsAfterStartup()
 {
     MainFrm &frm = *m_frm;
-    for (int n = 0; n < MainFrm::CellCount; ++n) {
+    for (int n = 0; n < CellGrid::CellCount; ++n) {
         for (QWidget *w : cellControls(frm, n)) {
             QVERIFY2(w->isHidden(), qPrintable(w->objectName() + QString::number(n)));
             QVERIFY(!w->isVisible());
         }
-        QCOMPARE(frm.Lab_Nam(n)->text(), QStringLiteral("Label1"));
-        QCOMPARE(frm.Lab_Siz(n)->text(), QStringLiteral("Label2"));
-        QCOMPARE(frm.Lab_Nam(n)->alignment(), Qt::AlignCenter);
-        QCOMPARE(frm.Lab_Siz(n)->alignment(), Qt::AlignCenter);
-        QCOMPARE(background(frm.Pic(n)), QColor(255, 255, 255));
-        QCOMPARE(background(frm.Lab_Nam(n)), QColor(255, 255, 255));
-        QCOMPARE(background(frm.Lab_Siz(n)), QColor(255, 255, 255));
-        QCOMPARE(background(frm.img(n)), QColor(128, 255, 255));
-        const auto *frame = qobject_cast<const QFrame *>(frm.Pic(n));
+        QCOMPARE(frm.cells().Lab_Nam(n)->text(), QStringLiteral("Label1"));
+        QCOMPARE(frm.cells().Lab_Siz(n)->text(), QStringLiteral("Label2"));
+        QCOMPARE(frm.cells().Lab_Nam(n)->alignment(), Qt::AlignCenter);
+        QCOMPARE(frm.cells().Lab_Siz(n)->alignment(), Qt::AlignCenter);
+        QCOMPARE(background(frm.cells().Pic(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.cells().Lab_Nam(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.cells().Lab_Siz(n)), QColor(255, 255, 255));
+        QCOMPARE(background(frm.cells().img(n)), QColor(128, 255, 255));
+        const auto *frame = qobject_cast<const QFrame *>(frm.cells().Pic(n));
         QVERIFY(frame);
         QCOMPARE(frame->frameShadow(), QFrame::Sunken);
     }
     QCOMPARE(frm.statusText(), QString());
-    QCOMPARE(m_sengen.DlgMode, 0);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::None);
     QCOMPARE(m_sengen.AlbumShown, 0);
     QCOMPARE(m_sengen.Album.ImgCount, 0);
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
@@ -301,22 +303,20 @@ void TestMainFrm::toolbar()
     QVERIFY(toolbarImage(QStringLiteral("bt_other")).isNull());
 }
 
-void TestMainFrm::toolbarRouting_data()
+void TestMainFrm::toolbarButtonsRunTheirCommands_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("mode"); // -1: New, 0: nothing
+    QTest::addColumn<int>("mode"); // -1: New
 
     QTest::newRow("new") << "bt_new" << -1;
     QTest::newRow("open") << "bt_open" << 3;
     QTest::newRow("save") << "bt_save" << 2;
     QTest::newRow("folder search") << "bt_sh" << 1;
-    QTest::newRow("other case") << "BT_OPEN" << 0;
-    QTest::newRow("trailing blank") << "bt_sh " << 0;
-    QTest::newRow("prefix") << "bt_" << 0;
-    QTest::newRow("empty") << "" << 0;
 }
 
-void TestMainFrm::toolbarRouting()
+// A click on a button does what its menu item does: New empties the window, Open, Save and
+// folder search set their mode and open the dialog.
+void TestMainFrm::toolbarButtonsRunTheirCommands()
 {
     QFETCH(QString, key);
     QFETCH(int, mode);
@@ -325,10 +325,12 @@ void TestMainFrm::toolbarRouting()
     m_frm->setStatusText(QStringLiteral("before"));
     m_sengen.AlbumShown = 1;
 
-    m_frm->Toolbar1_ButtonClick(key);
+    auto *button = m_frm->findChild<QToolButton *>(key);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 
-    QCOMPARE(m_sengen.DlgMode, mode > 0 ? mode : 0);
-    QCOMPARE(host.modes, mode > 0 ? QList<int16_t>{int16_t(mode)} : QList<int16_t>{});
+    QCOMPARE(m_sengen.DlgMode, DialogMode(mode > 0 ? mode : 0));
+    QCOMPARE(host.modes, mode > 0 ? QList<DialogMode>{DialogMode(mode)} : QList<DialogMode>{});
     QCOMPARE(m_frm->statusText(), mode == -1 ? QString() : QStringLiteral("before"));
     QCOMPARE(m_sengen.AlbumShown, mode == -1 ? 0 : 1);
 }
@@ -339,20 +341,21 @@ void TestMainFrm::menuCommands()
     MainFrm &frm = *m_frm;
     // Without a dialog the commands still set the mode.
     frm.menuAction("mnuSave")->trigger();
-    QCOMPARE(m_sengen.DlgMode, 2);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::Save);
 
     frm.setDialogHost(&host);
     frm.menuAction("mnuOpn")->trigger();
     frm.menuAction("mnuSave")->trigger();
     frm.menuAction("mnuDirSel")->trigger();
-    QCOMPARE(host.modes, (QList<int16_t>{3, 2, 1}));
-    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(host.modes,
+             (QList<DialogMode>{DialogMode::Open, DialogMode::Save, DialogMode::FolderImport}));
+    QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
 
-    // A real click on a toolbar button goes through the key routing.
+    // A real click on a toolbar button runs the same command.
     const QToolBar *bar = frm.Toolbar1();
     QTest::mouseClick(bar->widgetForAction(bar->actions().at(1)), Qt::LeftButton);
-    QCOMPARE(host.modes.last(), 3);
-    QCOMPARE(m_sengen.DlgMode, 3);
+    QCOMPARE(host.modes.last(), DialogMode::Open);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::Open);
 }
 
 void TestMainFrm::newAfterStartup()
@@ -362,8 +365,8 @@ void TestMainFrm::newAfterStartup()
     frm.menuAction("mnuNew")->trigger();
     QCOMPARE(frm.statusText(), QString());
     QCOMPARE(m_sengen.AlbumShown, 0);
-    for (int n = 0; n < MainFrm::CellCount; ++n)
-        QVERIFY(frm.Pic(n)->isHidden());
+    for (int n = 0; n < CellGrid::CellCount; ++n)
+        QVERIFY(frm.cells().Pic(n)->isHidden());
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(frm.frameGeometry().size(), QSize(320, frm.Toolbar1()->height() + 40));
 }
@@ -375,7 +378,7 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     m_sengen.Album.FileName[11] = QStringLiteral("l.bmp");
     m_sengen.TopRow = 2;
     m_sengen.CellNo = 3;
-    m_sengen.DlgMode = 1;
+    m_sengen.DlgMode = DialogMode::FolderImport;
     m_sengen.ScrollReady = 1;
     m_sengen.AlbumShown = 1;
     m_sengen.SheetSaved = 1;
@@ -388,29 +391,29 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     m_sheet.putThumbnail(7, red);
     for (QWidget *w : cellControls(frm, 3))
         w->show();
-    frm.setCellPicture(3, red);
-    frm.setCellCaptions(3, QStringLiteral("d.bmp"), QStringLiteral(" 640 × 480"));
+    frm.cells().setPicture(3, red);
+    frm.cells().setCaptions(3, QStringLiteral("d.bmp"), QStringLiteral(" 640 × 480"));
     frm.setStatusText(QStringLiteral("12枚の画像取り込み終了"));
 
     ClearAlbum(m_sengen, frm, m_sheet);
 
     QCOMPARE(frm.statusText(), QString());
-    for (int n = 0; n < MainFrm::CellCount; ++n)
-        QVERIFY(frm.Pic(n)->isHidden());
+    for (int n = 0; n < CellGrid::CellCount; ++n)
+        QVERIFY(frm.cells().Pic(n)->isHidden());
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(m_sengen.ImgIdx, 0);
 
     // What lies inside the hidden frame stays as it was.
-    QVERIFY(!frm.img(3)->isHidden());
-    QVERIFY(!frm.Lab_Nam(3)->isHidden());
-    QCOMPARE(frm.img(3)->picture(), red);
-    QCOMPARE(frm.Lab_Nam(3)->text(), QStringLiteral("d.bmp"));
-    QCOMPARE(frm.Lab_Siz(3)->text(), QStringLiteral(" 640 × 480"));
+    QVERIFY(!frm.cells().img(3)->isHidden());
+    QVERIFY(!frm.cells().Lab_Nam(3)->isHidden());
+    QCOMPARE(frm.cells().img(3)->picture(), red);
+    QCOMPARE(frm.cells().Lab_Nam(3)->text(), QStringLiteral("d.bmp"));
+    QCOMPARE(frm.cells().Lab_Siz(3)->text(), QStringLiteral(" 640 × 480"));
     // So does everything else.
     QVERIFY(m_sengen.Album == album);
     QCOMPARE(m_sengen.TopRow, 2);
     QCOMPARE(m_sengen.CellNo, 3);
-    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
     QCOMPARE(m_sengen.ScrollReady, 1);
     QCOMPARE(m_sengen.AlbumShown, 1);
     QCOMPARE(m_sengen.SheetSaved, 1);
@@ -422,7 +425,7 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     MainFrm &frm = *m_frm;
     RecordingHost host;
     frm.setDialogHost(&host);
-    m_sengen.DlgMode = 1;
+    m_sengen.DlgMode = DialogMode::FolderImport;
     m_sengen.ImgIdx = 5;
     frm.setStatusText(QStringLiteral("( 5/9取り込み済)"));
 
@@ -435,26 +438,26 @@ void TestMainFrm::commandsRefusedWhileJobRuns()
     QVERIFY(frm.Scr()->isEnabled());
 
     // Even when called directly, the commands leave the running import alone.
-    for (const char *key : {"bt_new", "bt_open", "bt_save", "bt_sh"})
-        frm.Toolbar1_ButtonClick(QLatin1String(key));
     frm.mnuNew_Click();
+    frm.mnuOpn_Click();
     frm.mnuSave_Click();
+    frm.mnuDirSel_Click();
     QCOMPARE(m_sengen.ImgIdx, 5);
-    QCOMPARE(m_sengen.DlgMode, 1);
+    QCOMPARE(m_sengen.DlgMode, DialogMode::FolderImport);
     QCOMPARE(frm.statusText(), QStringLiteral("( 5/9取り込み済)"));
     QVERIFY(host.modes.isEmpty());
 
     frm.setJobRunning(false);
     for (const char *name : {"mnuNew", "mnuOpn", "mnuSave", "mnuDirSel"})
         QVERIFY2(frm.menuAction(name)->isEnabled(), name);
-    frm.Toolbar1_ButtonClick(QStringLiteral("bt_save"));
-    QCOMPARE(host.modes, QList<int16_t>{2});
+    QTest::mouseClick(frm.findChild<QToolButton *>(QStringLiteral("bt_save")), Qt::LeftButton);
+    QCOMPARE(host.modes, QList<DialogMode>{DialogMode::Save});
 }
 
 void TestMainFrm::doubleClickOnlyFromThumbnail()
 {
     MainFrm &frm = *m_frm;
-    QSignalSpy spy(&frm, &MainFrm::cellOpened);
+    QSignalSpy spy(&frm.cells(), &CellGrid::cellOpened);
     for (int n : {0, 7}) {
         const QList<QWidget *> controls = cellControls(frm, n);
         for (QWidget *w : controls)

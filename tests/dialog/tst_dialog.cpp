@@ -1,8 +1,8 @@
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 
 // Local
+#include "dialog/drivelist.h"
 #include "files/dialogplacement.h"
-#include "files/ui/drivelist.h"
 #include "tests/support/rawnames.h"
 #include "tests/widgets/boxanswerer.h"
 
@@ -190,7 +190,7 @@ void TestDialog::modeSettings()
     DiaLog *dialog = m_box->dialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(m_box->sengen().DlgMode, mode);
+    QCOMPARE(m_box->sengen().DlgMode, DialogMode(mode));
     QCOMPARE(dialog->File1()->pattern(), pattern);
     QCOMPARE(dialog->File1()->isEnabled(), fileListEnabled);
     QCOMPARE(dialog->MakeDir()->isVisible(), makeDirShown);
@@ -451,7 +451,7 @@ void TestDialog::commandAppliesInPlace()
     const QPoint moved = dialog->pos();
 
     QCOMPARE(m_box->command("mnuSave"), dialog);
-    QCOMPARE(m_box->sengen().DlgMode, 2);
+    QCOMPARE(m_box->sengen().DlgMode, DialogMode::Save);
     QCOMPARE(dialog->pos(), moved);
     QCOMPARE(dialog->File1()->pattern(), QStringLiteral("*.bmp"));
     QCOMPARE(fileNames(dialog->File1()), (QStringList{"one.bmp"}));
@@ -510,7 +510,7 @@ void TestDialog::enterAndEscapePressNothing()
     QVERIFY(enterFolder(dialog, m_box->path("albums")));
     QVERIFY(dialog->com_OK()->isEnabled());
     int jobs = 0;
-    m_box->controller().setJob(2, [&](DiaLog &) { ++jobs; });
+    m_box->controller().jobs().save = [&](DiaLog &) { ++jobs; };
     QSignalSpy ok(dialog->com_OK(), &QPushButton::clicked);
     QSignalSpy cancel(dialog->com_Can(), &QPushButton::clicked);
     QSignalSpy dirChanges(dialog->Dir1(), &DirList::Change);

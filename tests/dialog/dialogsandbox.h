@@ -2,10 +2,10 @@
 
 // Local
 #include "core/sengen.h"
-#include "files/ui/dialog.h"
-#include "files/ui/dialogcontroller.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/filelist.h"
+#include "dialog/dialog.h"
+#include "dialog/dialogcontroller.h"
+#include "dialog/dirlist.h"
+#include "dialog/filelist.h"
 #include "imaging/thumbnailsheet.h"
 #include "window/mainfrm.h"
 

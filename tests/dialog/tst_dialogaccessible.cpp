@@ -1,10 +1,10 @@
 // What a screen reader is told about the file dialog, read through Qt's accessibility
 // interfaces as the AT-SPI bridge reads them.
 
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 
 // Local
-#include "files/ui/drivelist.h"
+#include "dialog/drivelist.h"
 #include "tests/window/accessibility.h"
 
 // Qt

@@ -1,4 +1,4 @@
-#include "files/ui/filelist.h"
+#include "dialog/filelist.h"
 
 // Local
 #include "core/displayname.h"

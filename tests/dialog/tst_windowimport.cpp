@@ -1,15 +1,14 @@
 #include "core/sengen.h"
+#include "dialog/importjob.h"
 #include "imaging/thumbnailsheet.h"
 #include "import/folderlisting.h"
-#include "import/ui/importjob.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/rawnames.h"
 #include "tests/window/cellpart.h"
 #include "window/albumview.h"
-#include "window/cellscrolling.h"
-#include "window/mainbas.h"
+#include "window/albumwindow.h"
+#include "window/cellgrid.h"
 #include "window/mainfrm.h"
-#include "window/mainpictures.h"
 #include "window/thumbbox.h"
 
 #include <QClipboard>
@@ -50,27 +49,26 @@ void writeImages(const QString &dir, int count, int broken = -1)
         QVERIFY(test::writeBytes(dir + QLatin1Char('/') + nameOf(broken), "not an image"));
 }
 
-// The main window after the start-up, with the album view and scrolling as the program
-// wires them.
+// The main window as the program has it, after the start-up.
 struct Program
 {
     Sengen sengen;
-    MainPictures pictures;
-    std::unique_ptr<MainFrm> frm;
-    std::unique_ptr<AlbumView> view;
-    std::unique_ptr<CellScrolling> scrolling;
+    ThumbnailSheet sheet;
+    std::unique_ptr<AlbumWindow> window;
+    MainFrm *frm = nullptr;
+    AlbumView *view = nullptr;
 
     Program()
     {
         sengen.MaxImages = 100;
-        frm = InitMain(sengen, pictures.SPic);
-        view = std::make_unique<AlbumView>(sengen, *frm, pictures.SPic);
-        scrolling = std::make_unique<CellScrolling>(*frm);
+        window = std::make_unique<AlbumWindow>(sengen, sheet);
+        frm = &window->frm();
+        view = &window->view();
     }
 
     void import(const QString &folder, ImportJob::BadFile badFile = {})
     {
-        ImportJob job(sengen, *frm, *view, pictures);
+        ImportJob job(sengen, *frm, *view, sheet);
         if (badFile)
             job.setBadFileHandler(badFile);
         job.run(
@@ -82,15 +80,15 @@ struct Program
     {
         QList<int> cells;
         for (int n = 0; n < 10; ++n)
-            if (frm->Pic(n)->isVisible())
+            if (frm->cells().Pic(n)->isVisible())
                 cells.append(n);
         return cells;
     }
 
-    QColor cellColour(int n) const { return frm->img(n)->picture().pixelColor(5, 5); }
+    QColor cellColour(int n) const { return frm->cells().img(n)->picture().pixelColor(5, 5); }
     QColor slotColour(int i) const
     {
-        return pictures.SPic.image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
+        return sheet.image().pixelColor(ThumbnailSheet::slotOrigin(i) + QPoint(5, 5));
     }
 };
 
@@ -107,10 +105,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            for (int n = 0; n < MainFrm::CellCount; ++n) {
-                if (watched == m_frm.Pic(n))
-                    seen.append(QStringLiteral("%1 %2%3").arg(n).arg(m_frm.Lab_Nam(n)->text(),
-                                                                     m_frm.Lab_Siz(n)->text()));
+            for (int n = 0; n < CellGrid::CellCount; ++n) {
+                if (watched == m_frm.cells().Pic(n))
+                    seen.append(QStringLiteral("%1 %2%3").arg(n).arg(
+                        m_frm.cells().Lab_Nam(n)->text(), m_frm.cells().Lab_Siz(n)->text()));
             }
         }
         return false;
@@ -172,8 +170,8 @@ void TestWindowImport::fewImagesNeedNoShift()
     QFETCH(int, count);
     writeImages(m_dir->path(), count);
     Program p;
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     p.import(m_dir->path());
 
     QCOMPARE(scrolled.count(), 0);
@@ -183,9 +181,9 @@ void TestWindowImport::fewImagesNeedNoShift()
     QList<int> expected;
     for (int n = 0; n < count; ++n) {
         expected.append(n);
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(n));
         // Written by the import and never redrawn: the multiplication sign stays.
-        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 \u00D7 30"));
+        QCOMPARE(p.frm->cells().Lab_Siz(n)->text(), QStringLiteral(" 40 \u00D7 30"));
         QCOMPARE(p.cellColour(n), colourOf(n));
         QCOMPARE(p.slotColour(n), colourOf(n));
         QCOMPARE(p.sengen.Album.FilePath[n], m_dir->path() + QLatin1Char('/') + nameOf(n));
@@ -224,7 +222,7 @@ void TestWindowImport::tenImagesShiftOnceAndRedraw()
 {
     writeImages(m_dir->path(), 10);
     Program p;
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
     p.import(m_dir->path());
 
     QCOMPARE(scrolled.count(), 2);
@@ -233,8 +231,8 @@ void TestWindowImport::tenImagesShiftOnceAndRedraw()
     QCOMPARE(p.sengen.TopRow, 0);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (int n = 0; n < 10; ++n) {
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
-        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->cells().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
         QCOMPARE(p.cellColour(n), colourOf(n));
         QCOMPARE(p.view->albumIndexOfCell(n), n);
     }
@@ -244,7 +242,7 @@ void TestWindowImport::hundredImagesShiftNineteenTimes()
 {
     writeImages(m_dir->path(), 100);
     Program p;
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
     p.import(m_dir->path());
 
     // Raised after images 9, 14, …, 94 (18 times) up to 2880; not after image 99.
@@ -262,7 +260,7 @@ void TestWindowImport::onlyTheFirstHundredAreTaken()
 {
     writeImages(m_dir->path(), 150);
     Program p;
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     p.import(m_dir->path());
     QCOMPARE(p.sengen.Album.ImgCount, 100);
     QCOMPARE(p.sengen.Album.FileName[99], nameOf(99));
@@ -273,7 +271,7 @@ void TestWindowImport::onlyTheFirstHundredAreTaken()
 void TestWindowImport::emptyListGivesEmptyAlbum()
 {
     Program p;
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     p.import(m_dir->path());
     QCOMPARE(p.sengen.Album.ImgCount, 0);
     QCOMPARE(texts.count(), 3);
@@ -294,7 +292,7 @@ void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
     QCOMPARE(p.sengen.TopRow, 4);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2}));
     for (int n = 0; n < 3; ++n) {
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(20 + n));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(20 + n));
         QCOMPARE(p.cellColour(n), colourOf(20 + n));
         QCOMPARE(p.view->albumIndexOfCell(n), 20 + n);
     }
@@ -304,7 +302,7 @@ void TestWindowImport::albumOf23AtRowFourAndAtTheEnd()
     // Between two rows the row above is taken.
     p.frm->setScrollValue(479);
     QCOMPARE(p.sengen.TopRow, 2);
-    QCOMPARE(p.frm->Lab_Nam(0)->text(), nameOf(10));
+    QCOMPARE(p.frm->cells().Lab_Nam(0)->text(), nameOf(10));
 }
 
 void TestWindowImport::secondImportStartsAwayFromTop()
@@ -316,7 +314,7 @@ void TestWindowImport::secondImportStartsAwayFromTop()
 
     QTemporaryDir second;
     writeImages(second.path(), 12);
-    QSignalSpy scrolled(p.frm.get(), &MainFrm::scrollValueChanged);
+    QSignalSpy scrolled(p.frm, &MainFrm::scrollValueChanged);
     p.import(second.path());
     // Raised once from 320 after the tenth image, then back to the top.
     QCOMPARE(scrolled.count(), 2);
@@ -325,7 +323,7 @@ void TestWindowImport::secondImportStartsAwayFromTop()
     QCOMPARE(p.sengen.Album.ImgCount, 12);
     QCOMPARE(p.visibleCells(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (int n = 0; n < 10; ++n) {
-        QCOMPARE(p.frm->Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
+        QCOMPARE(p.frm->cells().Lab_Siz(n)->text(), QStringLiteral(" 40 x 30"));
         QCOMPARE(p.cellColour(n), colourOf(n));
     }
     // The earlier album's tail stays in the record's higher entries.
@@ -393,7 +391,7 @@ void TestWindowImport::brokenFileIsSkippedOrEndsTheImport()
         QCOMPARE(p.sengen.Album.FileName[3], nameOf(4));
         QCOMPARE(p.slotColour(3), colourOf(4));
         QCOMPARE(p.cellColour(3), colourOf(4));
-        QCOMPARE(p.frm->Lab_Nam(3)->text(), nameOf(4));
+        QCOMPARE(p.frm->cells().Lab_Nam(3)->text(), nameOf(4));
         QCOMPARE(p.frm->statusText(), QStringLiteral("11枚の画像取り込み終了"));
     } else {
         QCOMPARE(p.sengen.Album.ImgCount, 3);
@@ -411,12 +409,12 @@ void TestWindowImport::cellsMapToTheImagesTheyShowDuringTheFirstImport()
     QList<int> shown;
     p.import(m_dir->path(), [&](const QString &, const QString &) {
         for (int n = 0; n < 10; ++n)
-            shown.append(p.frm->Pic(n)->isVisible() ? p.view->albumIndexOfCell(n) : -1);
+            shown.append(p.frm->cells().Pic(n)->isVisible() ? p.view->albumIndexOfCell(n) : -1);
         return ImportJob::BadFileChoice::Stop;
     });
     QCOMPARE(shown, QList<int>({5, 6, 7, 8, 9, 10, 11, -1, -1, -1}));
     for (int n = 0; n < 5; ++n)
-        QCOMPARE(p.frm->Lab_Nam(n)->text(), nameOf(n));
+        QCOMPARE(p.frm->cells().Lab_Nam(n)->text(), nameOf(n));
 }
 
 void TestWindowImport::wheelAndKeysMoveTheScrollBar()
@@ -443,14 +441,14 @@ void TestWindowImport::wheelAndKeysMoveTheScrollBar()
     QCOMPARE(scr->value(), 320);
 
     p.frm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.frm.get()));
-    QTest::keyClick(p.frm.get(), Qt::Key_PageDown);
+    QVERIFY(QTest::qWaitForWindowActive(p.frm));
+    QTest::keyClick(p.frm, Qt::Key_PageDown);
     QCOMPARE(scr->value(), 640);
-    QTest::keyClick(p.frm.get(), Qt::Key_End);
+    QTest::keyClick(p.frm, Qt::Key_End);
     QCOMPARE(scr->value(), 2880);
-    QTest::keyClick(p.frm.get(), Qt::Key_PageUp);
+    QTest::keyClick(p.frm, Qt::Key_PageUp);
     QCOMPARE(scr->value(), 2560);
-    QTest::keyClick(p.frm.get(), Qt::Key_Home);
+    QTest::keyClick(p.frm, Qt::Key_Home);
     QCOMPARE(scr->value(), 0);
     QCOMPARE(p.sengen.TopRow, 0);
 }
@@ -459,9 +457,9 @@ void TestWindowImport::exitAtAYieldStopsTheImport()
 {
     writeImages(m_dir->path(), 30);
     Program p;
-    QSignalSpy texts(p.frm.get(), &MainFrm::statusTextSet);
+    QSignalSpy texts(p.frm, &MainFrm::statusTextSet);
     // Exit arrives while the first image decodes or at its yield: nothing more is taken.
-    QTimer::singleShot(0, p.frm.get(), &MainFrm::mnuEnd_Click);
+    QTimer::singleShot(0, p.frm, &MainFrm::mnuEnd_Click);
     p.import(m_dir->path());
     QVERIFY(p.frm->exitRequested());
     QVERIFY(p.sengen.Album.ImgCount <= 1);
@@ -482,7 +480,7 @@ void TestWindowImport::unnamableFilesAreNamedBeforeTheImport()
     QVERIFY(made.file(QFile::encodeName(m_dir->path()) + "/bad\xFF\xFF.jpg"));
 
     Program p;
-    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    ImportJob job(p.sengen, *p.frm, *p.view, p.sheet);
     QString message;
     QStringList told;
     job.setUnnamableHandler([&](const QString &text, const QStringList &names) {
@@ -523,7 +521,7 @@ void TestWindowImport::folderIsReadByItsBytesAndRecordedByItsText()
     Program p;
     p.import(m_dir->path()); // img1.bmp and img2.bmp
     QString message;
-    ImportJob job(p.sengen, *p.frm, *p.view, p.pictures);
+    ImportJob job(p.sengen, *p.frm, *p.view, p.sheet);
     job.setUnnamableHandler([&](const QString &text, const QStringList &) { message = text; });
     job.run(folder, listFolder(folder, QString(), QStringLiteral("*.bmp")).entries);
 

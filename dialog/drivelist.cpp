@@ -1,4 +1,4 @@
-#include "files/ui/drivelist.h"
+#include "dialog/drivelist.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/albumbuilder.h"
 #include "import/folderlisting.h"
 
 #include <QList>
@@ -12,27 +13,23 @@ namespace vuk {
 
 class AlbumView;
 class MainFrm;
-struct MainPictures;
+class ThumbnailSheet;
 struct Sengen;
 
 // The folder import into the main window: the job of the dialog's OK command in import
-// mode. Images decode on worker threads, a bounded window ahead; the loop takes them in
-// list order and shows them one at a time, each with its progress text, record entry,
-// thumbnail in the cell and the sheet, captions, band shift and one yield.
-// GUI thread only.
+// mode. The album builder's loop imports the images (decoded on worker threads, a bounded
+// window ahead, taken in list order) into the record and the sheet; the window shows each
+// one as it is placed: its progress text, its thumbnail and captions in the cell, the band
+// shift and one yield. GUI thread only.
 class ImportJob
 {
 public:
     // What the user chose when a file could not be imported.
-    enum class BadFileChoice
-    {
-        Skip,
-        Stop
-    };
+    using BadFileChoice = AlbumBuilder::BadFileChoice;
     // Asked with the failing entry's name and the reason; the default skips.
     using BadFile = std::function<BadFileChoice(const QString &name, const QString &reason)>;
 
-    ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, MainPictures &pictures);
+    ImportJob(Sengen &sengen, MainFrm &frm, AlbumView &view, ThumbnailSheet &sheet);
     ~ImportJob();
 
     void setBadFileHandler(BadFile handler) { m_badFile = std::move(handler); }
@@ -58,12 +55,14 @@ public:
              const QList<QByteArray> &unnamable = {});
 
 private:
-    void finish(int processed, int n, int imported);
+    bool showPlaced(int index, const QImage &thumbnail);
+    void stepBand();
+    void finish(int imported);
 
     Sengen &m_sengen;
     MainFrm &m_frm;
     AlbumView &m_view;
-    MainPictures &m_pictures;
+    ThumbnailSheet &m_sheet;
     BadFile m_badFile;
     Unnamable m_unnamable;
     int m_jobs = 0;

@@ -1,7 +1,7 @@
-#include "tests/files/ui/dialogsandbox.h"
+#include "tests/dialog/dialogsandbox.h"
 
 // Local
-#include "files/ui/okerror.h"
+#include "dialog/okerror.h"
 #include "tests/widgets/boxanswerer.h"
 
 // Qt
@@ -51,7 +51,7 @@ private slots:
     void checkRunsFirstWithTheDialogShown();
 
 private:
-    void record(int mode);
+    void record(OkJob OkJobs::*job, int mode);
     QStringList enabledCommands();
 
     std::unique_ptr<DialogSandbox> m_box;
@@ -63,8 +63,9 @@ void TestOkCommand::init()
     m_box = std::make_unique<DialogSandbox>();
     QVERIFY(m_box->ready());
     m_view = {};
-    for (int mode : {1, 2, 3})
-        record(mode);
+    record(&OkJobs::importFolder, 1);
+    record(&OkJobs::save, 2);
+    record(&OkJobs::open, 3);
 }
 
 void TestOkCommand::cleanup()
@@ -72,9 +73,10 @@ void TestOkCommand::cleanup()
     m_box.reset();
 }
 
-void TestOkCommand::record(int mode)
+// `job` notes what it sees as the job of `mode`.
+void TestOkCommand::record(OkJob OkJobs::*job, int mode)
 {
-    m_box->controller().setJob(mode, [this, mode](DiaLog &dialog) {
+    m_box->controller().jobs().*job = [this, mode](DiaLog &dialog) {
         ++m_view.runs;
         m_view.mode = mode;
         m_view.folder = dialog.Dir1()->path();
@@ -86,7 +88,7 @@ void TestOkCommand::record(int mode)
         m_view.jobRunning = m_box->mainFrm().jobRunning();
         m_view.pointer = m_box->mainFrm().cursor().shape();
         m_view.enabledCommands = enabledCommands();
-    });
+    };
 }
 
 QStringList TestOkCommand::enabledCommands()
@@ -153,15 +155,15 @@ void TestOkCommand::doubleClickRunsOk()
 
 void TestOkCommand::commandsRefusedAndPointerBusyDuringJob()
 {
-    int16_t modeAfterRefusedCommand = 0;
-    m_box->controller().setJob(1, [&](DiaLog &dialog) {
+    DialogMode modeAfterRefusedCommand = DialogMode::None;
+    m_box->controller().jobs().importFolder = [&](DiaLog &dialog) {
         m_view.pointer = m_box->mainFrm().cursor().shape();
         m_view.enabledCommands = enabledCommands();
         m_box->mainFrm().menuAction("mnuSave")->trigger();
-        m_box->mainFrm().Toolbar1_ButtonClick(QStringLiteral("bt_open"));
+        m_box->mainFrm().mnuOpn_Click();
         modeAfterRefusedCommand = m_box->sengen().DlgMode;
         m_view.dialogVisible = dialog.isVisible();
-    });
+    };
     DiaLog *dialog = m_box->command("mnuDirSel");
     QVERIFY(dialog);
     QVERIFY(enterFolder(dialog, m_box->path("images")));
@@ -169,7 +171,7 @@ void TestOkCommand::commandsRefusedAndPointerBusyDuringJob()
 
     QCOMPARE(m_view.pointer, Qt::WaitCursor);
     QCOMPARE(m_view.enabledCommands, QStringList{"mnuEnd"});
-    QCOMPARE(modeAfterRefusedCommand, int16_t(1));
+    QCOMPARE(modeAfterRefusedCommand, DialogMode::FolderImport);
     QVERIFY(!m_view.dialogVisible);
 
     QCOMPARE(m_box->mainFrm().cursor().shape(), Qt::ArrowCursor);
@@ -181,9 +183,9 @@ void TestOkCommand::commandsRefusedAndPointerBusyDuringJob()
 // put back as after a job that ends well.
 void TestOkCommand::failedJobRestoresEverything()
 {
-    m_box->controller().setJob(2, [](DiaLog &) {
+    m_box->controller().jobs().save = [](DiaLog &) {
         throw OkError(QStringLiteral("trip.tp"), QStringLiteral("書き込めません"));
-    });
+    };
     QString handled;
     m_box->controller().setErrorHandler([&](const OkError &error) {
         handled = error.message();
@@ -216,7 +218,7 @@ void TestOkCommand::failedJobRestoresEverything()
 
 void TestOkCommand::modeWithoutJobGoesToEpilogue()
 {
-    m_box->controller().setJob(2, {});
+    m_box->controller().jobs().save = {};
     DiaLog *dialog = m_box->command("mnuSave");
     QVERIFY(dialog);
     QVERIFY(enterFolder(dialog, m_box->path("empty")));
@@ -234,13 +236,13 @@ void TestOkCommand::commandAtThePrologueYieldIsRefused()
     DiaLog *dialog = m_box->command("mnuDirSel");
     QVERIFY(dialog);
     QVERIFY(enterFolder(dialog, m_box->path("images")));
-    int16_t modeAtTheYield = 0;
+    DialogMode modeAtTheYield = DialogMode::None;
     QTimer::singleShot(0, &m_box->mainFrm(), [this, &modeAtTheYield] {
         m_box->command("mnuSave");
         modeAtTheYield = m_box->sengen().DlgMode;
     });
     QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
-    QCOMPARE(modeAtTheYield, int16_t(1));
+    QCOMPARE(modeAtTheYield, DialogMode::FolderImport);
     QCOMPARE(m_view.runs, 1);
     QCOMPARE(m_view.mode, 1);
     QCOMPARE(m_view.entries, (QStringList{"2.jpg", "10.jpg"}));
@@ -254,11 +256,11 @@ void TestOkCommand::checkRunsFirstWithTheDialogShown()
     bool answer = false;
     bool shownDuringCheck = false;
     Qt::CursorShape pointerDuringCheck = Qt::WaitCursor;
-    m_box->controller().setCheck(2, [&](DiaLog &dialog) {
+    m_box->controller().jobs().saveCheck = [&](DiaLog &dialog) {
         shownDuringCheck = dialog.isVisible();
         pointerDuringCheck = m_box->mainFrm().cursor().shape();
         return answer;
-    });
+    };
     DiaLog *dialog = m_box->command("mnuSave");
     QVERIFY(dialog);
     QVERIFY(enterFolder(dialog, m_box->path("empty")));

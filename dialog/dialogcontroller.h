@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sengen.h"
-#include "files/ui/okcommand.h"
+#include "dialog/okcommand.h"
 #include "window/dialoghost.h"
 
 #include <QObject>
@@ -14,7 +14,7 @@ class MainFrm;
 
 // The file dialog behind the main window's Open, Save and folder search: loads `DiaLog`
 // when it is not loaded and applies the mode's settings, and owns the OK command with the
-// jobs registered for the modes.
+// jobs of the modes.
 class DialogController : public QObject, public DialogHost
 {
     Q_OBJECT
@@ -23,16 +23,12 @@ public:
     DialogController(Sengen &sengen, MainFrm &mainFrm);
     ~DialogController() override;
 
-    // Open: pattern "*.tp", File1 enabled, MakeDir hidden. Save: pattern "*.bmp", File1
-    // disabled, MakeDir shown. Folder search: File1 disabled, the rest as loaded. A shown
-    // dialog takes the settings in place: Text1 and OK keep their state.
-    void applyDialogMode(int16_t mode) override;
+    // The mode's settings (dialogModeSettings). A shown dialog takes them in place: Text1
+    // and OK keep their state, and what the mode does not set stays as it is.
+    void applyDialogMode(DialogMode mode) override;
 
-    void setJob(int mode, OkCommand::Job job) { m_okCommand.setJob(mode, std::move(job)); }
-    void setCheck(int mode, OkCommand::Check check)
-    {
-        m_okCommand.setCheck(mode, std::move(check));
-    }
+    // The jobs that OK runs in the modes.
+    OkJobs &jobs() { return m_okCommand.jobs(); }
     void setErrorHandler(OkCommand::ErrorHandler handler)
     {
         m_okCommand.setErrorHandler(std::move(handler));

@@ -1,7 +1,8 @@
-#include "files/ui/okcommand.h"
+#include "dialog/okcommand.h"
 
 // Local
-#include "files/ui/dialog.h"
+#include "dialog/dialog.h"
+#include "dialog/dialogmodes.h"
 #include "widgets/errorbox.h"
 #include "window/mainfrm.h"
 
@@ -77,16 +78,6 @@ void waitHandlingEvents(int ms)
 
 OkCommand::OkCommand(Sengen &sengen, MainFrm &mainFrm) : m_sengen(sengen), m_mainFrm(mainFrm) {}
 
-void OkCommand::setJob(int mode, Job job)
-{
-    m_jobs.insert(mode, std::move(job));
-}
-
-void OkCommand::setCheck(int mode, Check check)
-{
-    m_checks.insert(mode, std::move(check));
-}
-
 void OkCommand::setErrorHandler(ErrorHandler handler)
 {
     m_errorHandler = std::move(handler);
@@ -98,13 +89,13 @@ void OkCommand::run(DiaLog &dialog)
     if (m_running)
         return;
     const Flag running(m_running);
-    const int mode = m_sengen.DlgMode;
+    const DialogModeSettings &mode = dialogModeSettings(m_sengen.DlgMode);
     QPointer<DiaLog> guard(&dialog);
-    if (const Check check = m_checks.value(mode); check && !check(dialog))
+    if (const OkCheck check = mode.check ? m_jobs.*mode.check : OkCheck(); check && !check(dialog))
         return;
     if (!guard)
         return;
-    const Job job = m_jobs.value(mode);
+    const OkJob job = mode.job ? m_jobs.*mode.job : OkJob();
     runFramed(guard, [&] {
         if (job && guard)
             job(*guard);

@@ -1,9 +1,9 @@
-#include "files/ui/dialogtarget.h"
+#include "dialog/dialogtarget.h"
 
 // Local
-#include "files/ui/dialog.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/filelist.h"
+#include "dialog/dialog.h"
+#include "dialog/dirlist.h"
+#include "dialog/filelist.h"
 
 // Qt
 #include <QFile>

@@ -1,12 +1,13 @@
-#include "files/ui/dialog.h"
+#include "dialog/dialog.h"
 
 // Local
+#include "dialog/dialogmodes.h"
+#include "dialog/dirlist.h"
+#include "dialog/drivelist.h"
+#include "dialog/filelist.h"
+#include "dialog/okcommand.h"
 #include "files/dialogplacement.h"
 #include "files/makefolder.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/drivelist.h"
-#include "files/ui/filelist.h"
-#include "files/ui/okcommand.h"
 #include "widgets/errorbox.h"
 #include "widgets/firstexpose.h"
 #include "widgets/windowframe.h"
@@ -131,18 +132,18 @@ void DiaLog::Drive1_Change()
 void DiaLog::Dir1_Change()
 {
     m_file1->setNativePath(m_dir1->nativePath());
-    switch (m_sengen.DlgMode) {
-    case 1:
+    switch (dialogModeSettings(m_sengen.DlgMode).okOnFolderChange) {
+    case OkOnFolderChange::EnabledWithFiles:
         m_comOK->setEnabled(!m_file1->entry(0).isEmpty());
         break;
-    case 2:
+    case OkOnFolderChange::Enabled:
         m_comOK->setEnabled(true);
         break;
-    case 3:
+    case OkOnFolderChange::DisabledNameCleared:
         m_comOK->setEnabled(false);
         m_text1->clear();
         break;
-    default:
+    case OkOnFolderChange::Unchanged:
         break;
     }
 }

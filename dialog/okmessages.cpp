@@ -1,7 +1,7 @@
-#include "files/ui/okmessages.h"
+#include "dialog/okmessages.h"
 
+#include "dialog/okerror.h"
 #include "files/recordlock.h"
-#include "files/ui/okerror.h"
 #include "widgets/errorbox.h"
 
 #include <QMessageBox>

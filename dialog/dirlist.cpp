@@ -1,4 +1,4 @@
-#include "files/ui/dirlist.h"
+#include "dialog/dirlist.h"
 
 // Local
 #include "core/displayname.h"

@@ -1,16 +1,16 @@
-#include "files/ui/savejob.h"
+#include "dialog/savejob.h"
 
 // Local
+#include "dialog/dialog.h"
+#include "dialog/dialogtarget.h"
+#include "dialog/dirlist.h"
+#include "dialog/okcommand.h"
+#include "dialog/okerror.h"
+#include "dialog/okmessages.h"
 #include "files/albumsave.h"
 #include "files/fileops.h"
 #include "files/foreignfiles.h"
 #include "files/recordlock.h"
-#include "files/ui/dialog.h"
-#include "files/ui/dialogtarget.h"
-#include "files/ui/dirlist.h"
-#include "files/ui/okcommand.h"
-#include "files/ui/okerror.h"
-#include "files/ui/okmessages.h"
 #include "widgets/errorbox.h"
 
 // Qt
