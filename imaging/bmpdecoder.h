@@ -9,8 +9,8 @@
 namespace vuk {
 
 // Decodes a BMP held whole in `file` (its headers already parsed into `header`) at full
-// size, alpha flattened onto white; the caller fits it. An RLE stream that leaves the
-// image, or a pixel naming a colour the palette lacks, is an error. Thread-safe.
+// size, alpha flattened onto white; the caller fits it. An RLE stream that runs past the
+// top row, or a pixel naming a colour the palette lacks, is an error. Thread-safe.
 ImageLoad decodeBmp(const QByteArray &file, const BmpHeader &header);
 
 } // namespace vuk
