@@ -15,6 +15,9 @@ struct ImageLoad
     QImage image;    // Format_RGB32; fitted into the box, never enlarged
     QSize pixelSize; // the whole image's size, as meant to be seen
     QString error;   // empty on success
+    // The picture is the photo's EXIF preview, used for a thumbnail where the photo's own
+    // data agrees with it; otherwise it is decoded from the photo's own data.
+    bool fromExifPreview = false;
 
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
