@@ -1,5 +1,7 @@
 #include "imaging/jpegdecoder.h"
 
+#include "imaging/colourtransform.h"
+#include "imaging/iccprofile.h"
 #include "imaging/imagereasons.h"
 #include "imaging/jpegplan.h"
 #include "imaging/jpegreader.h"
@@ -22,21 +24,6 @@ struct Decoded
     QImage image;
     QString error;
 };
-
-// Adobe's CMYK JPEGs, which is all of them in practice, hold inverted inks: a stored 255
-// is no ink. Without colour management, red = (1 - cyan)(1 - black) and so on.
-void cmykToRgbInPlace(QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *line = image.scanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(line);
-        for (int x = 0; x < image.width(); ++x) {
-            const uchar *p = line + 4 * x;
-            const int k = p[3];
-            out[x] = qRgb((p[0] * k + 127) / 255, (p[1] * k + 127) / 255, (p[2] * k + 127) / 255);
-        }
-    }
-}
 
 // What a decode reads: data in memory, or a file read in chunks of `chunkBytes`.
 struct Input
@@ -77,7 +64,8 @@ QString scanMapFailure(const JpegScanMap &map, const SafeFile *file)
 // decoded 1 × 1, which use only their DC, are left out (in a 4:2:0 photo at 1/8 that is the
 // luma's, most of the file).
 Decoded decodeScaled(JpegReader &reader, const Input &input, qint64 libjpegMemory,
-                     bool thumbnailSettings, const JpegScanMap *known = nullptr)
+                     bool thumbnailSettings, const ColourTransform &colour,
+                     const JpegScanMap *known = nullptr)
 {
     reader.setMemoryLimit(libjpegMemory);
     if (reader.coefficientBytes() > 0) {
@@ -97,9 +85,16 @@ Decoded decodeScaled(JpegReader &reader, const Input &input, qint64 libjpegMemor
         return {{}, noMemoryReason()};
     if (!reader.decode(image.bits(), image.bytesPerLine()))
         return {{}, jpegFailureReason(reader.failure(), input.file, false)};
-    if (reader.isCmyk())
-        cmykToRgbInPlace(image);
+    colour.apply(image);
     return {std::move(image), {}};
+}
+
+// How the decoded pixels of `reader` are laid out for a colour conversion.
+ColourInput colourInputOf(const JpegReader &reader)
+{
+    return reader.isCmyk()   ? ColourInput::InvertedCmyk
+           : reader.isGrey() ? ColourInput::Grey
+                             : ColourInput::Rgb;
 }
 
 // The embedded preview, as stored. It is small and sits in the head, so it is decoded from
@@ -109,7 +104,8 @@ QImage decodePreview(const JpegPlan &plan)
     JpegReader reader(plan.thumbnail);
     if (!reader.readHeader() || !reader.setScale(plan.thumbnailDenominator, true))
         return {};
-    Decoded d = decodeScaled(reader, {plan.thumbnail}, plan.thumbnailLibjpeg, true);
+    Decoded d = decodeScaled(reader, {plan.thumbnail}, plan.thumbnailLibjpeg, true,
+                             ColourTransform(colourInputOf(reader)));
     return d.error.isEmpty() ? std::move(d.image) : QImage();
 }
 
@@ -132,8 +128,7 @@ bool photoAgrees(const Input &input, const JpegScanMap &map, const JpegPlan &pla
     QImage top(out.width(), rows, QImage::Format_RGB32);
     if (top.isNull() || !reader->decodeTop(top.bits(), top.bytesPerLine(), rows))
         return false;
-    if (reader->isCmyk())
-        cmykToRgbInPlace(top);
+    ColourTransform(colourInputOf(*reader)).apply(top);
     return matchPreview(top, out.height(), preview) == PreviewMatch::Agrees;
 }
 
@@ -143,14 +138,17 @@ ImageLoad failure(const QString &error)
 }
 
 // Both entry points: `head` is the start of the input that `reader` reads, long enough to
-// hold the EXIF segment.
+// hold the EXIF segment; `profile` is the input's embedded ICC profile.
 ImageLoad decode(JpegReader &reader, QByteArrayView head, const Input &input, const QSize &box,
-                 const JpegDecodeOptions &options)
+                 const JpegDecodeOptions &options, const QByteArray &profile)
 {
-    const JpegPlan plan =
-        planJpegDecode(reader, {head, box, options.purpose, options.maxMemory}, input.file);
+    const JpegPlan plan = planJpegDecode(reader,
+                                         {head, box, options.purpose, options.maxMemory,
+                                          profile.size() + options.screenProfile.size()},
+                                         input.file);
     if (!plan.error.isEmpty())
         return failure(plan.error);
+    const ColourInput layout = colourInputOf(reader);
     JpegScanMap map;
     if (!plan.thumbnail.isEmpty()) {
         // The preview serves only a photo that the viewer would show: its whole structure
@@ -161,14 +159,21 @@ ImageLoad decode(JpegReader &reader, QByteArrayView head, const Input &input, co
             return failure(error);
         if (map.verdict == JpegScanMap::Verdict::Sound) {
             QImage preview = decodePreview(plan);
-            if (!preview.isNull() && photoAgrees(input, map, plan, preview))
+            if (!preview.isNull() && photoAgrees(input, map, plan, preview)) {
+                // In the photo's colours; a CMYK photo's RGB preview has none to convert.
+                ColourTransform::make(
+                    profile, layout == ColourInput::InvertedCmyk ? ColourInput::Rgb : layout,
+                    options.screenProfile)
+                    .apply(preview);
                 return {orientImage(std::move(preview), plan.exif.orientation),
                         plan.oriented,
                         {},
                         true};
+            }
         }
     }
     Decoded d = decodeScaled(reader, input, plan.libjpeg, plan.thumbnailSettings,
+                             ColourTransform::make(profile, layout, options.screenProfile),
                              plan.thumbnail.isEmpty() ? nullptr : &map);
     if (!d.error.isEmpty())
         return failure(d.error);
@@ -199,7 +204,8 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box, const JpegDecodeO
     if (data.isEmpty())
         return failure(emptyFile());
     JpegReader reader(data);
-    return decode(reader, data, {data, nullptr, 0}, box, options);
+    ByteReader bytes(data);
+    return decode(reader, data, {data, nullptr, 0}, box, options, readJpegIccProfile(bytes));
 }
 
 ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
@@ -211,7 +217,9 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
     if (head.isEmpty())
         return failure(error);
     JpegReader reader(file, options.chunkBytes);
-    return decode(reader, head, {{}, &file, reader.chunkBytes()}, box, options);
+    const Input input{{}, &file, reader.chunkBytes()};
+    ByteReader bytes = input.bytes();
+    return decode(reader, head, input, box, options, readJpegIccProfile(bytes));
 }
 
 qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
@@ -222,8 +230,11 @@ qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOption
         return 0;
     // Read as the decode reads, so that libjpeg's share of the plan is the decode's.
     JpegReader reader(file, options.chunkBytes);
+    ByteReader bytes(file, 0, reader.chunkBytes());
+    const qint64 profileBytes = readJpegIccProfile(bytes).size() + options.screenProfile.size();
     const JpegPlan plan = planJpegDecode(
-        reader, {head, box, options.purpose, std::numeric_limits<qint64>::max()}, &file);
+        reader, {head, box, options.purpose, std::numeric_limits<qint64>::max(), profileBytes},
+        &file);
     return plan.error.isEmpty() ? plan.memory : 0;
 }
 

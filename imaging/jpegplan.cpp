@@ -1,5 +1,6 @@
 #include "imaging/jpegplan.h"
 
+#include "imaging/colourtransform.h"
 #include "imaging/imagefit.h"
 #include "imaging/imagereasons.h"
 #include "imaging/jpegreader.h"
@@ -123,6 +124,8 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
     plan.thumbnailSettings = input.purpose == LoadPurpose::Thumbnail && !input.box.isEmpty();
     if (file)
         plan.memory += input.head.size();
+    if (input.profileBytes > 0)
+        plan.memory += input.profileBytes + plannedColourMemory(input.profileBytes);
     if (plan.thumbnailSettings)
         planThumbnail(plan, input.box);
 

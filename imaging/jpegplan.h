@@ -25,6 +25,9 @@ struct JpegPlanInput
     QSize box;
     LoadPurpose purpose = LoadPurpose::Thumbnail;
     qint64 maxMemory = 0; // the largest plan that may go ahead
+    // The ICC profiles that the picture is converted between, the embedded one and the
+    // screen's, in bytes: both are held, and Little CMS works from them.
+    qint64 profileBytes = 0;
 };
 
 // One decode decided from the headers alone, before anything large is allocated: what is

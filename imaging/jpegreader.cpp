@@ -179,6 +179,11 @@ bool JpegReader::isCmyk() const
     return m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK;
 }
 
+bool JpegReader::isGrey() const
+{
+    return m_info.jpeg_color_space == JCS_GRAYSCALE;
+}
+
 qint64 JpegReader::coefficientBytes() const
 {
     if (!m_headerRead ||

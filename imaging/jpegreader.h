@@ -51,6 +51,7 @@ public:
     // After readHeader():
     QSize storedSize() const;
     bool isCmyk() const; // CMYK or YCCK, as Adobe writes them
+    bool isGrey() const;
     // What the whole frame's DCT coefficients take when the stream keeps them all until
     // its last scan (progressive, or one scan per component); 0 when it decodes row by row.
     // Before decode(), which frees the components' descriptions.
