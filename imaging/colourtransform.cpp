@@ -200,18 +200,31 @@ ColourTransform ColourTransform::make(const QByteArray &source, ColourInput inpu
         return made;
     cmsSetLogErrorHandlerTHR(state->context, quiet);
 
-    const auto open = [&](const QByteArray &icc) {
-        return icc.isEmpty() ? cmsCreate_sRGBProfileTHR(state->context)
-                             : cmsOpenProfileFromMemTHR(state->context, icc.constData(),
-                                                        cmsUInt32Number(icc.size()));
+    // Each profile that cannot be used counts as sRGB: a broken screen profile leaves the
+    // picture's own conversion, a broken picture profile the screen's.
+    const auto open = [&](const QByteArray &icc, cmsColorSpaceSignature space) -> cmsHPROFILE {
+        if (icc.isEmpty())
+            return nullptr;
+        cmsHPROFILE profile =
+            cmsOpenProfileFromMemTHR(state->context, icc.constData(), cmsUInt32Number(icc.size()));
+        if (profile && cmsGetColorSpace(profile) != space) {
+            cmsCloseProfile(profile);
+            profile = nullptr;
+        }
+        return profile;
     };
-    cmsHPROFILE from = open(source);
-    cmsHPROFILE to = open(target);
-    const bool usable = from && to && cmsGetColorSpace(from) == spaceOf(input) &&
-                        cmsGetColorSpace(to) == cmsSigRgbData &&
-                        !(isSrgb(state->context, from) && isSrgb(state->context, to));
-    if (usable)
-        state->transform = cmsCreateTransformTHR(state->context, from, formatOf(input), to, Rgb32,
+    cmsHPROFILE from = open(source, spaceOf(input));
+    cmsUInt32Number fromFormat = formatOf(input);
+    if (!from && input != ColourInput::InvertedCmyk) {
+        // Grey pixels without a profile of their own are sRGB's greys.
+        from = cmsCreate_sRGBProfileTHR(state->context);
+        fromFormat = Rgb32;
+    }
+    cmsHPROFILE to = open(target, cmsSigRgbData);
+    if (!to)
+        to = cmsCreate_sRGBProfileTHR(state->context);
+    if (from && to && !(isSrgb(state->context, from) && isSrgb(state->context, to)))
+        state->transform = cmsCreateTransformTHR(state->context, from, fromFormat, to, Rgb32,
                                                  INTENT_PERCEPTUAL, 0);
     if (from)
         cmsCloseProfile(from);

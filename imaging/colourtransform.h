@@ -19,9 +19,10 @@ enum class ColourInput
 // A conversion of decoded pixels, in place, from the colour space that an embedded ICC
 // profile describes into sRGB or the screen's own colour space, with Little CMS: perceptual
 // intent, 8 bits a channel. Everything a profile says is outside input: a profile that
-// Little CMS cannot read, of another colour space than the pixels, or that would need more
-// memory than plannedColourMemory() allows is ignored, and the pixels are shown as they
-// are (an inverted CMYK as its inks say without a profile). One thread at a time.
+// Little CMS cannot read or of another colour space than the pixels counts as sRGB (an
+// inverted CMYK's as none: its inks are then shown as they say), and a conversion that
+// would need more memory than plannedColourMemory() allows is not made. One thread at a
+// time.
 class ColourTransform
 {
 public:

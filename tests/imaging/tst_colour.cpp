@@ -357,6 +357,7 @@ void TestColour::bmpColourSpaces()
 // The viewer shows a picture in the screen's colours: a picture without a profile is
 // taken as sRGB, one with a profile from its own, and both come out as ImageMagick's
 // conversion into the screen's profile (here one that swaps red and green) makes them.
+// Either profile, where it cannot be read, counts as sRGB.
 void TestColour::shownInTheScreensColours()
 {
     const QByteArray screen = swappedRedGreenProfile();
@@ -377,9 +378,17 @@ void TestColour::shownInTheScreensColours()
         const QRgb red = shown.image.pixel(PictureSize.width() * 11 / 16, 10);
         QVERIFY2(qGreen(red) > 200 && qRed(red) < 60, qPrintable(QString::number(red, 16)));
     }
-    // Without the screen's profile the viewer shows sRGB: the plain picture as decoded.
-    QCOMPARE(loadImageForDisplay(local(QStringLiteral("plain.jpg")), PictureSize).image,
-             loadImageForDisplay(local(QStringLiteral("plain.jpg")), PictureSize, {}).image);
+    // A screen profile that cannot be read is sRGB: the picture's own profile still counts.
+    const QByteArray broken = screen.left(100);
+    for (const QString &name : {QStringLiteral("plain.jpg"), QStringLiteral("adobe.jpg")})
+        QCOMPARE(loadImageForDisplay(local(name), PictureSize, broken).image,
+                 loadImageForDisplay(local(name), PictureSize).image);
+    // A picture profile that cannot be read is sRGB: the screen's still counts.
+    QFile plain(path(QStringLiteral("plain.jpg")));
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    write(QStringLiteral("broken.jpg"), withIccProfile(plain.readAll(), broken));
+    QCOMPARE(loadImageForDisplay(local(QStringLiteral("broken.jpg")), PictureSize, screen).image,
+             loadImageForDisplay(local(QStringLiteral("plain.jpg")), PictureSize, screen).image);
 }
 
 QTEST_GUILESS_MAIN(TestColour)
