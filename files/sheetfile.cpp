@@ -85,9 +85,11 @@ SheetDecode decodeSheetBmp(const QByteArray &bytes)
                 .arg(ThumbnailSheet::Height)
                 .arg(header.width)
                 .arg(header.height));
-    // A sheet is opaque: an alpha channel that a writer gave it is not applied.
+    // A sheet is opaque: an alpha channel that a writer gave it is not applied. Its pixels
+    // are the thumbnails as they were shown, already converted: a profile is not applied
+    // either.
     header.alphaMask = 0;
-    const ImageLoad load = decodeBmp(bytes, header);
+    const ImageLoad load = decodeBmp(bytes, header, ColourTransform());
     if (!load.error.isEmpty())
         return failure(load.error + QStringLiteral("。"));
     return {load.image, QString()};

@@ -14,6 +14,7 @@
 #include "fuzz/folderimage.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/support/bmpfixtures.h"
+#include "tests/support/colourfixtures.h"
 #include "tests/support/jpegfixtures.h"
 #include "tests/support/recordfixtures.h"
 
@@ -101,6 +102,17 @@ void bmps(Corpus &out)
                                                   "0001");
     out.add(QStringLiteral("rle8"), rle8Bmp(8, 4, palette, stream));
     out.add(QStringLiteral("rle8-no-end"), rle8Bmp(8, 4, palette, stream.chopped(2)));
+    // The colour spaces of a V5 header: a profile embedded, a calibration, a linked name.
+    const QByteArray adobe = adobeRgbProfile();
+    out.add(QStringLiteral("v5-embedded"), encodeV5Bmp(pattern(size), {0x4D424544, {}, {}, adobe}));
+    out.add(QStringLiteral("v5-embedded-pal8"),
+            encodeV5Bmp(paletted(size, 256), {0x4D424544, {}, {}, adobe}, 8));
+    const QList<qint32> endpoints = {687194767, 354334802, 32212255, 225485783, 762356858,
+                                     85899346,  161061274, 64424509, 848256041};
+    out.add(QStringLiteral("v5-calibrated"),
+            encodeV5Bmp(pattern(size), {0, endpoints, {144128, 144128, 144128}, {}}));
+    out.add(QStringLiteral("v5-linked"),
+            encodeV5Bmp(pattern(size), {0x4C494E4B, {}, {}, QByteArray("C:\\x.icc\0", 9)}));
     out.add(QStringLiteral("claiming"), claimingBmp(4000, 3000, 200));
     out.add(QStringLiteral("cut"), encodeBmp(pattern(size)).chopped(5));
 }
@@ -138,6 +150,16 @@ void jpegs(Corpus &out)
     out.add(QStringLiteral("frame-smaller"), withFrameSize(encodeJpeg(photo, {2, 60}), 24, 16));
     out.add(QStringLiteral("cut"), cut(encodeJpeg(photo, {2, 80})));
     out.add(QStringLiteral("cut-progressive"), cut(encodeJpeg(photo, {2, 80, true})));
+
+    // Embedded ICC profiles, whole and in chunks out of order, and the preview of a
+    // photo that has one.
+    const QByteArray plain = encodeJpeg(photo, {2, 60});
+    out.add(QStringLiteral("icc-adobe"), withIccProfile(plain, adobeRgbProfile()));
+    out.add(QStringLiteral("icc-p3-chunks"),
+            withIccProfile(plain, displayP3Profile(), 200, {3, 1, 2}));
+    out.add(QStringLiteral("icc-grey"), withIccProfile(encodeJpeg(photo, {3, 60}), greyProfile()));
+    out.add(QStringLiteral("icc-preview"),
+            withIccProfile(withApp1(large, exifPayload({1, thumb, false})), adobeRgbProfile()));
 }
 
 void exifs(Corpus &out)

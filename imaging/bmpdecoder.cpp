@@ -18,7 +18,7 @@ ImageLoad failure(const QString &reason)
 
 // Our own row decoder, the one the streaming reader uses: Qt's BMP reader scales 16-bit
 // channels short of 255, and leaves the pixels an RLE stream skips uninitialised.
-ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
+ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header, const ColourTransform &colour)
 {
     QImage image(header.size(), QImage::Format_RGB32);
     if (image.isNull())
@@ -39,6 +39,7 @@ ImageLoad decodeRows(const QByteArray &file, const BmpHeader &header)
         const int y = header.topDown ? stored : header.height - 1 - stored;
         if (!decoder.decode(row, reinterpret_cast<QRgb *>(image.scanLine(y))))
             return failure(bmpPaletteIndexReason());
+        colour.applyRow(image.scanLine(y), image.width());
     }
     return {image, image.size(), QString()};
 }
@@ -63,9 +64,9 @@ ImageLoad decodeRle(const QByteArray &file, const BmpHeader &header)
 
 } // namespace
 
-ImageLoad decodeBmp(const QByteArray &file, const BmpHeader &header)
+ImageLoad decodeBmp(const QByteArray &file, const BmpHeader &header, const ColourTransform &colour)
 {
-    return header.isRle() ? decodeRle(file, header) : decodeRows(file, header);
+    return header.isRle() ? decodeRle(file, header) : decodeRows(file, header, colour);
 }
 
 } // namespace vuk

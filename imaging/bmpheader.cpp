@@ -85,6 +85,20 @@ QString parseBmpHeader(const QByteArray &data, qint64 fileSize, BmpHeader &heade
     header.width = int(width);
     header.height = int(height);
 
+    if (infoSize >= 108) {
+        header.hasColourSpace = true;
+        header.colourSpace = bytes.u32(info + 56);
+        for (int i = 0; i < 9; ++i)
+            header.endpoints[size_t(i)] = bytes.i32(info + 60 + 4 * i);
+        for (int i = 0; i < 3; ++i)
+            header.gammas[size_t(i)] = bytes.u32(info + 96 + 4 * i);
+        if (infoSize >= 124) {
+            // Counted from the start of the info header.
+            header.profileOffset = info + qint64(bytes.u32(info + 112));
+            header.profileBytes = bytes.u32(info + 116);
+        }
+    }
+
     const int bits = header.bitCount;
     switch (header.compression) {
     case BmpHeader::Rgb:

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace vuk {
@@ -30,6 +31,25 @@ struct BmpHeader
     qint64 fileSize = 0;
     QList<QRgb> palette;                                              // for 1-, 4- and 8-bit images
     uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0; // 16- and 32-bit
+
+    // The colour space fields of a V4 (108-byte) or V5 (124-byte) header: its type, the
+    // calibration that type 0 gives (the CIE XYZ of red, green and blue in 2.30 fixed
+    // point, a tone curve's gamma for each in 16.16), and where a V5 header's profile lies
+    // in the file.
+    enum ColourSpaceType : uint32_t
+    {
+        CalibratedRgb = 0,
+        Srgb = 0x73524742,               // 'sRGB'
+        WindowsColourSpace = 0x57696E20, // 'Win '
+        LinkedProfile = 0x4C494E4B,      // 'LINK': a path on the writer's machine
+        EmbeddedProfile = 0x4D424544,    // 'MBED'
+    };
+    bool hasColourSpace = false;
+    uint32_t colourSpace = Srgb;
+    std::array<int32_t, 9> endpoints{};
+    std::array<uint32_t, 3> gammas{};
+    qint64 profileOffset = 0; // from the start of the file
+    qint64 profileBytes = 0;
 
     QSize size() const { return QSize(width, height); }
     // Bytes of one stored row of an uncompressed image (padded to 4 bytes).

@@ -22,10 +22,12 @@ public:
     }
 
     // Writes `count` pixels from `x` on, `index(i)` giving the palette index of the i-th;
-    // false when one lies outside the palette.
+    // false when one lies outside the palette. Pixels past the right edge are dropped:
+    // some writers let a row's last runs spill over it.
     template <typename Index> bool put(qint64 x, int count, Index index)
     {
         const qsizetype colours = m_header.palette.size();
+        count = int(std::clamp<qint64>(m_header.width - x, 0, count));
         for (int i = 0; i < count; ++i) {
             const int at = index(i);
             if (at >= colours)
@@ -77,7 +79,7 @@ QString readBmpRle(const BmpHeader &header, ByteReader &input, const BmpRowSink 
             return truncated;
         const qint64 y = rows.current();
         if (count > 0) { // a run of one index (RLE4: two alternating)
-            if (y >= header.height || x + count > header.width)
+            if (y >= header.height)
                 return overrun;
             const bool ok =
                 rle4
@@ -102,14 +104,14 @@ QString readBmpRle(const BmpHeader &header, ByteReader &input, const BmpRowSink 
             if (dy < 0)
                 return truncated;
             x += dx;
-            if (x > header.width || y + dy > header.height)
+            if (y + dy > header.height)
                 return overrun;
             rows.moveTo(y + dy);
             break;
         }
         default: { // literal indices, padded to a 16-bit boundary
             const int bytes = rle4 ? (value + 1) / 2 : value;
-            if (y >= header.height || x + value > header.width)
+            if (y >= header.height)
                 return overrun;
             for (int i = 0; i < bytes; ++i) {
                 const int b = input.next();

@@ -23,7 +23,8 @@ constexpr qint64 ChunkBytes = 4 << 20;
 
 namespace {
 
-QString streamRows(SafeFile &file, const BmpHeader &header, BoxReducer &reducer)
+QString streamRows(SafeFile &file, const BmpHeader &header, BoxReducer &reducer,
+                   const ColourTransform &colour)
 {
     const qint64 stride = header.rowStride();
     const int rowsPerChunk = int(std::clamp<qint64>(ChunkBytes / stride, 1, header.height));
@@ -43,6 +44,7 @@ QString streamRows(SafeFile &file, const BmpHeader &header, BoxReducer &reducer)
             const auto *row = reinterpret_cast<const uchar *>(chunk.data() + stride * i);
             if (!decoder.decode(row, line.data()))
                 return bmpPaletteIndexReason();
+            colour.applyRow(reinterpret_cast<uchar *>(line.data()), header.width);
             const int y = header.topDown ? stored + i : header.height - 1 - (stored + i);
             reducer.addRow(y, line.data());
         }
@@ -65,7 +67,8 @@ QString streamRle(SafeFile &file, const BmpHeader &header, BoxReducer &reducer)
 
 } // namespace
 
-ImageLoad streamBmp(SafeFile &file, const BmpHeader &header, const QSize &box)
+ImageLoad streamBmp(SafeFile &file, const BmpHeader &header, const QSize &box,
+                    const ColourTransform &colour)
 {
     if (box.isEmpty())
         return {QImage(), QSize(),
@@ -77,8 +80,8 @@ ImageLoad streamBmp(SafeFile &file, const BmpHeader &header, const QSize &box)
     const int factor = std::max(
         1, std::min(header.width / (2 * fitted.width()), header.height / (2 * fitted.height())));
     BoxReducer reducer(header.width, header.height, factor);
-    const QString broken =
-        header.isRle() ? streamRle(file, header, reducer) : streamRows(file, header, reducer);
+    const QString broken = header.isRle() ? streamRle(file, header, reducer)
+                                          : streamRows(file, header, reducer, colour);
     if (!broken.isEmpty())
         return {QImage(), QSize(), broken};
     QImage reduced = reducer.finish();

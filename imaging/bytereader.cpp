@@ -55,6 +55,20 @@ bool ByteReader::skip(qint64 count)
     return target == m_file->size() || refill();
 }
 
+bool ByteReader::read(char *out, qint64 count)
+{
+    while (count > 0) {
+        if (m_at == m_end && !refill())
+            return false;
+        const qsizetype step = qsizetype(std::min<qint64>(count, m_end - m_at));
+        std::memcpy(out, m_bytes + m_at, size_t(step));
+        m_at += step;
+        out += step;
+        count -= step;
+    }
+    return true;
+}
+
 bool ByteReader::skipTo(uchar value)
 {
     for (;;) {

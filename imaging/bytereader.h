@@ -41,6 +41,8 @@ public:
     // Passes over `count` bytes, reading none of those beyond the chunk in hand; false
     // when the data ends first.
     bool skip(qint64 count);
+    // Copies the next `count` bytes into `out`; false when the data ends first.
+    bool read(char *out, qint64 count);
     // Passes over the bytes up to the next one equal to `value`, leaving that one to
     // next(); false when the data ends first.
     bool skipTo(uchar value);

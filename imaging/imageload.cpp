@@ -1,5 +1,6 @@
 #include "imaging/imageload.h"
 
+#include "imaging/bmpcolour.h"
 #include "imaging/bmpdecoder.h"
 #include "imaging/bmpheader.h"
 #include "imaging/bmpstream.h"
@@ -20,28 +21,37 @@ ImageLoad failure(const QString &reason)
 }
 
 ImageLoad loadBmp(SafeFile &file, const QByteArray &head, const QSize &box,
-                  const LoadLimits &limits)
+                  const LoadLimits &limits, const QByteArray &screenProfile)
 {
     BmpHeader header;
     const QString broken = parseBmpHeader(head, file.size(), header);
     if (!broken.isEmpty())
         return failure(broken);
+    // A palette holds every colour of the picture: it alone is converted.
+    const ColourTransform colour =
+        ColourTransform::make(bmpColourProfile(header, file), ColourInput::Rgb, screenProfile);
+    const ColourTransform none;
+    const bool paletted = !header.palette.isEmpty();
+    if (paletted)
+        colour.applyRow(reinterpret_cast<uchar *>(header.palette.data()),
+                        int(header.palette.size()));
+    const ColourTransform &rows = paletted ? none : colour;
     const qint64 decodedBytes = qint64(header.width) * header.height * 4;
     if (decodedBytes <= limits.maxDecodedBytes && file.size() <= limits.maxFileBytes) {
         const QByteArray data = file.readAll(limits.maxFileBytes);
         if (data.isEmpty())
             return failure(file.error());
-        return decodeBmp(data, header);
+        return decodeBmp(data, header, rows);
     }
     if (box.isEmpty())
         return failure(QStringLiteral("画像が大きすぎて原寸では開けません (%1 × %2)")
                            .arg(header.width)
                            .arg(header.height));
-    return streamBmp(file, header, box);
+    return streamBmp(file, header, box, rows);
 }
 
 ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &limits,
-                  LoadPurpose purpose)
+                  LoadPurpose purpose, const QByteArray &screenProfile = {})
 {
     SafeFile file;
     if (!file.open(path))
@@ -56,10 +66,10 @@ ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &li
     // The content decides the format; the name's extension plays no part.
     ImageLoad load;
     if (head.startsWith("BM")) {
-        load = loadBmp(file, head, box, limits);
+        load = loadBmp(file, head, box, limits, screenProfile);
     } else if (head.startsWith("\xff\xd8\xff")) {
         // Streamed from the file: a decode holds its output and a chunk, not the file.
-        load = decodeJpeg(file, box, {purpose, JpegChunkBytes, limits.maxMemory});
+        load = decodeJpeg(file, box, {purpose, JpegChunkBytes, limits.maxMemory, screenProfile});
     } else {
         return failure(QStringLiteral("BMP でも JPEG でもありません"));
     }
@@ -86,9 +96,10 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &
     return loadFor(path, box, limits, LoadPurpose::Thumbnail);
 }
 
-ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box)
+ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box,
+                              const QByteArray &screenProfile)
 {
-    return loadFor(path, box, LoadLimits(), LoadPurpose::Display);
+    return loadFor(path, box, LoadLimits(), LoadPurpose::Display, screenProfile);
 }
 
 } // namespace vuk

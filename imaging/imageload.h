@@ -15,6 +15,9 @@ struct ImageLoad
     QImage image;    // Format_RGB32; fitted into the box, never enlarged
     QSize pixelSize; // the whole image's size, as meant to be seen
     QString error;   // empty on success
+    // The picture is the photo's EXIF preview, used for a thumbnail where the photo's own
+    // data agrees with it; otherwise it is decoded from the photo's own data.
+    bool fromExifPreview = false;
 
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
@@ -36,7 +39,9 @@ enum class LoadPurpose
 
 // Reads the file at `path` (the file system's own bytes, so that names which are not
 // UTF-8 open too) and returns it fitted into `box` as a thumbnail, keeping its
-// proportions and never enlarging it. An invalid or empty `box` asks for the full size.
+// proportions and never enlarging it, in sRGB: a picture with an ICC profile (a JPEG's
+// embedded one, a BMP's embedded profile or calibration) is converted before it is
+// reduced. An invalid or empty `box` asks for the full size.
 // Only regular files are opened; the format is decided from the content, not the name.
 // Thread-safe: runs on worker threads.
 ImageLoad loadImage(const QByteArray &path, const QSize &box);
@@ -45,8 +50,10 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box);
 // decodes at the smallest DCT reduction whose output still holds the fitted size, reads
 // every scan (damage anywhere is reported), and is resampled to the fitted size with
 // Qt's smooth filter; a BMP loads as for a thumbnail. EXIF orientation is applied.
-// Thread-safe: the viewer runs it off the GUI thread.
-ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box);
+// The picture comes in the colours of the screen whose ICC profile is `screenProfile`
+// (sRGB when empty). Thread-safe: the viewer runs it off the GUI thread.
+ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box,
+                              const QByteArray &screenProfile = {});
 
 // How much one load may hold in memory. The defaults are the program's; tests lower them
 // to reach the streaming path with small files.

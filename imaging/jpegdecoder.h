@@ -21,9 +21,13 @@ struct JpegDecodeOptions
     qsizetype chunkBytes = JpegChunkBytes;
     // A decode whose plan needs more is refused before anything large is allocated.
     qint64 maxMemory = LoadLimits::DefaultMaxMemory;
+    // The ICC profile of the screen that the picture is shown on; empty for sRGB.
+    QByteArray screenProfile = {};
 };
 
-// Decodes a JPEG with its EXIF orientation applied. When `box` is valid the decoder may
+// Decodes a JPEG with its EXIF orientation applied, in sRGB (or the screen's colours given
+// in the options): a picture with an embedded ICC profile is converted from its colour
+// space, the thumbnail from its EXIF preview too. When `box` is valid the decoder may
 // return the image reduced, never below the size that fits `box`; the caller does the
 // final fit. For a thumbnail the reduction (DCT scaling or an embedded EXIF thumbnail)
 // keeps twice that size; for display, the smallest DCT scale that holds it. `pixelSize`
@@ -40,7 +44,8 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
 // file's headers: its plan, which the decode keeps to (libjpeg's allocations are held to
 // their share, the rest is sized from the headers): the file's head and chunk, libjpeg's
 // tables and rows and the coefficients of a stream that keeps them all, the picture and
-// its turned copy, the final fit, and an embedded thumbnail's decode. Not limited by
+// its turned copy, the final fit, an embedded thumbnail's decode, and the colour profiles
+// with their conversion. Not limited by
 // options.maxMemory: a plan above it is refused by the decode at once. 0 when the headers
 // are unreadable.
 qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {});

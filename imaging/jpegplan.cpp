@@ -1,5 +1,6 @@
 #include "imaging/jpegplan.h"
 
+#include "imaging/colourtransform.h"
 #include "imaging/imagefit.h"
 #include "imaging/imagereasons.h"
 #include "imaging/jpegreader.h"
@@ -8,6 +9,7 @@
 #include "imaging/jpegsegments.h"
 #include "imaging/orientation.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vuk {
@@ -64,9 +66,21 @@ void planThumbnail(JpegPlan &plan, const QSize &box)
     if (!reader.setScale(denominator, true))
         return;
     plan.thumbnail = thumb;
+    plan.thumbnailSize = stored;
     plan.thumbnailDenominator = denominator;
     plan.thumbnailLibjpeg = reader.plannedMemory();
     plan.memory += plan.thumbnailLibjpeg + pictureBytes(reader.outputSize(), orientation);
+}
+
+// The largest of 1/8, 1/4 and 1/2 whose decode of `stored` still holds `thumbnail`.
+int checkDenominator(const QSize &stored, const QSize &thumbnail)
+{
+    for (const int d : Denominators) {
+        const QSize out = scaled(stored, d);
+        if (out.width() >= thumbnail.width() && out.height() >= thumbnail.height())
+            return d;
+    }
+    return 1;
 }
 
 } // namespace
@@ -110,8 +124,21 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
     plan.thumbnailSettings = input.purpose == LoadPurpose::Thumbnail && !input.box.isEmpty();
     if (file)
         plan.memory += input.head.size();
+    if (input.profileBytes > 0)
+        plan.memory += input.profileBytes + plannedColourMemory(input.profileBytes);
     if (plan.thumbnailSettings)
         planThumbnail(plan, input.box);
+
+    qint64 check = 0;
+    if (!plan.thumbnail.isEmpty()) {
+        plan.checkDenominator = checkDenominator(stored, plan.thumbnailSize);
+        if (reader.setScale(plan.checkDenominator, true)) {
+            plan.checkLibjpeg = reader.plannedMemory();
+            check = plan.checkLibjpeg + pixelBytes(reader.outputSize());
+        } else {
+            plan.thumbnail = {};
+        }
+    }
 
     const int denominator = jpegDenominator(stored, input.box, orientation, input.purpose);
     if (!reader.setScale(denominator, plan.thumbnailSettings)) {
@@ -119,7 +146,15 @@ JpegPlan planJpegDecode(JpegReader &reader, const JpegPlanInput &input, const Sa
         return plan;
     }
     plan.libjpeg = reader.plannedMemory();
-    plan.memory += plan.libjpeg + pictureBytes(reader.outputSize(), orientation);
+    const qint64 photo = plan.libjpeg + pictureBytes(reader.outputSize(), orientation);
+    plan.memory += photo;
+    // The check runs before the photo's decode, which runs only when the check fails: on
+    // top of the photo's decode it needs what it takes beyond it, besides a walk over the
+    // photo's structure with a chunk of its own and the header that `reader` holds.
+    if (!plan.thumbnail.isEmpty())
+        plan.memory += std::max<qint64>(0, check - photo) + reader.chunkBytes() +
+                       MaxJpegScans * qint64(sizeof(JpegScan)) + JpegReader::HeaderMemory +
+                       reader.chunkBytes();
     // The marker scan of a stream that keeps its coefficients reads in chunks of its own.
     if (reader.coefficientBytes() > 0)
         plan.memory += reader.chunkBytes() + MaxJpegScans * qint64(sizeof(JpegScan));

@@ -25,6 +25,9 @@ struct JpegPlanInput
     QSize box;
     LoadPurpose purpose = LoadPurpose::Thumbnail;
     qint64 maxMemory = 0; // the largest plan that may go ahead
+    // The ICC profiles that the picture is converted between, the embedded one and the
+    // screen's, in bytes: both are held, and Little CMS works from them.
+    qint64 profileBytes = 0;
 };
 
 // One decode decided from the headers alone, before anything large is allocated: what is
@@ -37,11 +40,16 @@ struct JpegPlan
     bool thumbnailSettings = false; // fast DCT, plain upsampling, unusable scans left out
     // The embedded thumbnail to try before the photo; empty unless it serves.
     QByteArrayView thumbnail;
+    QSize thumbnailSize; // as stored
     int thumbnailDenominator = 1;
     qint64 thumbnailLibjpeg = 0; // what libjpeg may allocate for it
-    qint64 libjpeg = 0;          // what libjpeg may allocate for the photo
+    // Before the thumbnail serves, a part of the photo is decoded at this reduction, the
+    // smallest that still holds the thumbnail, to see that the two agree.
+    int checkDenominator = 1;
+    qint64 checkLibjpeg = 0; // what libjpeg may allocate for that check
+    qint64 libjpeg = 0;      // what libjpeg may allocate for the photo
     // The whole decode: the head, libjpeg, the picture and its turned copy, the marker
-    // scan's chunk, the final fit, and the embedded thumbnail's own decode.
+    // scan's chunk, the final fit, and the embedded thumbnail's own decode and check.
     qint64 memory = 0;
 };
 

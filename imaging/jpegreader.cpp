@@ -179,6 +179,11 @@ bool JpegReader::isCmyk() const
     return m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK;
 }
 
+bool JpegReader::isGrey() const
+{
+    return m_info.jpeg_color_space == JCS_GRAYSCALE;
+}
+
 qint64 JpegReader::coefficientBytes() const
 {
     if (!m_headerRead ||
@@ -270,22 +275,34 @@ bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine)
 {
     if (setjmp(m_error.jump))
         return false;
-    fillRows(&m_info, bits, bytesPerLine);
+    fillRows(&m_info, bits, bytesPerLine, m_info.output_height);
     return true;
 }
 
-void JpegReader::fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine)
+bool JpegReader::decodeTop(uchar *bits, qsizetype bytesPerLine, int rows)
+{
+    if (setjmp(m_error.jump))
+        return false;
+    fillRows(&m_info, bits, bytesPerLine, unsigned(std::max(rows, 0)));
+    return true;
+}
+
+void JpegReader::fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine, unsigned rows)
 {
     jpeg_start_decompress(info);
-    while (info->output_scanline < info->output_height) {
+    const unsigned end = std::min(rows, info->output_height);
+    while (info->output_scanline < end) {
         // libjpeg hands out at most rec_outbuf_height (up to 4) rows a call.
-        JSAMPROW rows[4];
-        const int count = int(std::min(info->output_height - info->output_scanline, 4u));
-        for (int i = 0; i < count; ++i)
-            rows[i] = bits + qsizetype(info->output_scanline + unsigned(i)) * bytesPerLine;
-        jpeg_read_scanlines(info, rows, JDIMENSION(count));
+        JSAMPROW out[4];
+        const unsigned count = std::min(end - info->output_scanline, 4u);
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = bits + qsizetype(info->output_scanline + i) * bytesPerLine;
+        jpeg_read_scanlines(info, out, JDIMENSION(count));
     }
-    jpeg_finish_decompress(info);
+    if (end == info->output_height)
+        jpeg_finish_decompress(info);
+    else
+        jpeg_abort_decompress(info);
 }
 
 } // namespace vuk

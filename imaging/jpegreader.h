@@ -51,6 +51,7 @@ public:
     // After readHeader():
     QSize storedSize() const;
     bool isCmyk() const; // CMYK or YCCK, as Adobe writes them
+    bool isGrey() const;
     // What the whole frame's DCT coefficients take when the stream keeps them all until
     // its last scan (progressive, or one scan per component); 0 when it decodes row by row.
     // Before decode(), which frees the components' descriptions.
@@ -89,6 +90,10 @@ public:
 
     // Decodes every row into `bits`, rows `bytesPerLine` apart, outputSize() large.
     bool decode(uchar *bits, qsizetype bytesPerLine);
+    // Decodes the first `rows` rows only (at most outputSize().height()), into a picture
+    // of that height, and stops there: the rest of the data is not read. The reader is then
+    // done. For a stream that keeps its coefficients every scan it is fed is read first.
+    bool decodeTop(uchar *bits, qsizetype bytesPerLine, int rows);
 
     Failure failure() const { return m_error.failure; }
     // How much of a file is read at a time; 0 for data in memory.
@@ -119,7 +124,7 @@ private:
     };
 
     void setUp();
-    static void fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine);
+    static void fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine, unsigned rows);
 
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};

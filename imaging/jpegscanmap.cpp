@@ -235,7 +235,12 @@ Verdict walk(ByteReader &in, JpegScanMap &map)
                 return verdict;
             if (map.scans.size() == MaxJpegScans)
                 return Verdict::TooManyScans;
+            const qint64 dataAt = in.position();
             verdict = passEntropyData(in, restartInterval, marker, markerAt);
+            // Every scan codes at least one bit: one without data was cut out, and the
+            // decoder stops at the marker that follows it.
+            if (verdict == Verdict::Sound && markerAt == dataAt)
+                return Verdict::Truncated;
             scan.bytes.end = markerAt;
             map.scans.append(scan);
         } else if (m == Dri) {
@@ -270,6 +275,16 @@ QList<ByteRange> JpegScanMap::acScansOf(const QList<int> &componentIds) const
             ranges.append(scan.bytes);
     }
     return ranges;
+}
+
+QList<ByteRange> JpegScanMap::acScans() const
+{
+    QList<int> ids;
+    for (const JpegScan &scan : scans)
+        for (int c = 0; c < scan.componentCount; ++c)
+            if (!ids.contains(scan.components[size_t(c)]))
+                ids.append(scan.components[size_t(c)]);
+    return acScansOf(ids);
 }
 
 JpegScanMap mapJpegScans(ByteReader &input)

@@ -29,7 +29,7 @@ struct JpegScanMap
     enum class Verdict
     {
         Sound,        // SOI to EOI, in a structure this walk knows in every detail
-        Truncated,    // the data ends before EOI
+        Truncated,    // the data ends before EOI, or a scan has no data at all
         TooManyScans, // more than MaxJpegScans; the walk stopped there
         ReadError,    // the file could not be read
         // Anything else (stray bytes or a marker inside the scans, restart markers out of
@@ -47,6 +47,8 @@ struct JpegScanMap
     // so uses their DC coefficients only, never needs. Empty unless the map is sound and
     // progressive.
     QList<ByteRange> acScansOf(const QList<int> &componentIds) const;
+    // The AC scans of every component: what a decode of the DC alone leaves out.
+    QList<ByteRange> acScans() const;
 };
 
 // Walks `input` from its SOI on. Thread-safe (one reader per thread).

@@ -1,6 +1,7 @@
 #include "import/loadplan.h"
 
 // Local
+#include "imaging/bmpcolour.h"
 #include "imaging/bmpheader.h"
 #include "imaging/jpegdecoder.h"
 #include "imaging/safefile.h"
@@ -23,7 +24,7 @@ LoadPlan planBmp(const QByteArray &head, qint64 size)
     if (!parseBmpHeader(head, size, header).isEmpty())
         return plan;
     plan.limits.maxDecodedBytes = 0;
-    plan.memory = streamedMemory(header);
+    plan.memory = streamedMemory(header) + bmpColourMemory(header);
     return plan;
 }
 

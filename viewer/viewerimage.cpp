@@ -1,6 +1,7 @@
 #include "viewer/viewerimage.h"
 
 #include "core/recordedpath.h"
+#include "viewer/screenprofile.h"
 
 namespace vuk {
 
@@ -10,7 +11,8 @@ ImageLoad readViewerImage(const ViewerRequest &request)
         findRecordedFile(request.recordedPath, request.recordFile);
     if (!file)
         return {QImage(), QSize(), QStringLiteral("ファイルが見つかりません")};
-    return loadImageForDisplay(*file, request.box);
+    // In the screen's own colours where the X server says what they are.
+    return loadImageForDisplay(*file, request.box, screenIccProfile());
 }
 
 QString viewerFailureText(const QString &recordedPath, const QString &reason)

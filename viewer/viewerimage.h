@@ -24,7 +24,8 @@ struct ViewerRequest
 using ViewerReader = std::function<ImageLoad(const ViewerRequest &request)>;
 
 // Finds the file of the recorded path (the path itself, else the file of that name beside
-// the record file) and loads it for display, fitted into the box. Runs on a worker thread:
+// the record file) and loads it for display, fitted into the box, in the colours of the
+// screen's ICC profile where the X server publishes one (else sRGB). Runs on a worker thread:
 // on a dead network mount it may not return for a long time.
 ImageLoad readViewerImage(const ViewerRequest &request);
 

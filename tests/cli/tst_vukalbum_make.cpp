@@ -3,7 +3,9 @@
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/files/pairfixtures.h"
+#include "tests/support/bmpfixtures.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/jpegfixtures.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/shellfixtures.h"
 
@@ -49,6 +51,7 @@ private slots:
     void replacesAnExistingAlbumWhole();
     void refusesAnAlbumInUseOrUnwritable();
     void workerCountDoesNotChangeTheAlbum();
+    void importsWhatTheViewerShows();
     void recordsTheFoldersRealPath_data();
     void recordsTheFoldersRealPath();
     void takesArgumentsAsBytes();
@@ -307,6 +310,33 @@ void TestVukalbumMake::workerCountDoesNotChangeTheAlbum()
     QCOMPARE(make({images(), albums() + QStringLiteral("/all")}).exitCode, 0);
     QCOMPARE(test::fileBytes(albums() + "/one.tp"), test::fileBytes(albums() + "/all.tp"));
     QCOMPARE(test::fileBytes(albums() + "/one.bmp"), test::fileBytes(albums() + "/all.bmp"));
+}
+
+// The import takes what the viewer shows and skips what it refuses, with the viewer's
+// reason: a photo whose EXIF preview stands for no picture at all is skipped, an RLE
+// bitmap whose rows spill past its edge is taken.
+void TestVukalbumMake::importsWhatTheViewerShows()
+{
+    QVERIFY(test::writeBytes(images() + QStringLiteral("/nodata.jpg"),
+                             test::previewWithoutPicture(QSize(640, 480))));
+    const QList<QRgb> palette = {qRgb(0, 0, 0), qRgb(255, 0, 0)};
+    // 4 × 2: each row two reds, two blacks, then a run of 255 past the edge.
+    const QByteArray stream("\x02\x01\x02\x00\xFF\x01\x00\x00"
+                            "\x02\x01\x02\x00\xFF\x01\x00\x01",
+                            16);
+    QVERIFY(test::writeBytes(images() + QStringLiteral("/spill.bmp"),
+                             test::rle8Bmp(4, 2, palette, stream)));
+    const Run run = make({images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("nodata.jpg")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("ファイルが途中で切れています")),
+             qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("spill.bmp")), qPrintable(run.errors));
+    AlbumRec album;
+    QVERIFY(test::readRecord(albums() + QStringLiteral("/a.tp"), album).isEmpty());
+    QCOMPARE(album.ImgCount, 8);
+    QCOMPARE(album.FileName[7], QStringLiteral("spill.bmp"));
+    QCOMPARE(album.ImgSize[7], (std::array<int16_t, 2>{4, 2}));
 }
 
 void TestVukalbumMake::recordsTheFoldersRealPath_data()

@@ -50,6 +50,8 @@ private slots:
     void alphaFlattenedOntoWhite();
     void rleRunsLiteralsAndSkips();
     void rleRowsSkippedWhole();
+    void rleSpillClippedAtTheEdge_data();
+    void rleSpillClippedAtTheEdge();
     void rleStreamedRowByRow();
 
 private:
@@ -193,10 +195,6 @@ void TestBmp::badInput_data()
     QTest::newRow("zero width") << claimingBmp(0, 10, 1024) << "BMP の画像の大きさが不正です";
 
     const QList<QRgb> twoColours = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-    // 4 x 2 image: a run of 6 pixels overruns its 4-pixel row.
-    QTest::newRow("RLE run past the row")
-        << rle8Bmp(4, 2, twoColours, QByteArray("\x06\x01\x00\x00\x00\x01", 6))
-        << "RLE 圧縮のデータが画像の外にはみ出しています";
     QTest::newRow("RLE rows past the image")
         << rle8Bmp(4, 1, twoColours, QByteArray("\x04\x01\x00\x00\x04\x01\x00\x01", 8))
         << "RLE 圧縮のデータが画像の外にはみ出しています";
@@ -333,6 +331,60 @@ void TestBmp::rleRowsSkippedWhole()
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(load.image.pixel(x, y), rows.at(y).at(x));
         }
+    }
+}
+
+void TestBmp::rleSpillClippedAtTheEdge_data()
+{
+    QTest::addColumn<QByteArray>("spilling");
+    QTest::addColumn<QByteArray>("inside");
+    // 4 × 2, the stream that stays inside: bottom row two reds then two blacks, top row a
+    // literal black, red, red, black.
+    const QByteArray inside("\x02\x01\x02\x00\x00\x00"
+                            "\x00\x04\x00\x01\x01\x00\x00\x00\x00\x01",
+                            16);
+    // Three runs of 255 after a full row, as one writer ends its rows.
+    QTest::newRow("runs of 255 past a full row")
+        << QByteArray("\x02\x01\x02\x00\xFF\x01\xFF\x01\xFF\x00\x00\x00"
+                      "\x00\x04\x00\x01\x01\x00\xFF\x01\x00\x00\x00\x01",
+                      24)
+        << inside;
+    QTest::newRow("a run cut by the edge") << QByteArray("\x02\x01\x06\x00\x00\x00"
+                                                         "\x00\x04\x00\x01\x01\x00\x00\x00\x00\x01",
+                                                         16)
+                                           << inside;
+    // The literal's last pixels, red ones, fall outside.
+    QTest::newRow("a literal cut by the edge")
+        << QByteArray("\x02\x01\x02\x00\x00\x00"
+                      "\x00\x06\x00\x01\x01\x00\x01\x01\x00\x00\x00\x01",
+                      18)
+        << inside;
+    // A skip to the right of the edge: what follows on that row is dropped.
+    QTest::newRow("a skip past the edge")
+        << QByteArray("\x02\x01\x02\x00\x00\x02\x03\x00\x02\x01\x00\x00"
+                      "\x00\x04\x00\x01\x01\x00\x00\x00\x00\x01",
+                      22)
+        << inside;
+}
+
+// Pixels that a row's runs, literals or skips put past its right edge are dropped: the
+// picture is the one whose rows end at the edge, read whole and streamed alike.
+void TestBmp::rleSpillClippedAtTheEdge()
+{
+    QFETCH(QByteArray, spilling);
+    QFETCH(QByteArray, inside);
+    const QList<QRgb> palette = {qRgb(0, 0, 0), qRgb(255, 0, 0)};
+    const QByteArray expectedPath = local(write("inside.bmp", rle8Bmp(4, 2, palette, inside)));
+    const ImageLoad expected = loadImage(expectedPath, QSize());
+    QVERIFY2(expected.ok(), qPrintable(expected.error));
+    QCOMPARE(expected.image.pixel(1, 0), qRgb(255, 0, 0));
+    QCOMPARE(expected.image.pixel(3, 1), qRgb(0, 0, 0));
+    const QByteArray path = local(write("spill.bmp", rle8Bmp(4, 2, palette, spilling)));
+    for (const bool streamed : {false, true}) {
+        const ImageLoad load =
+            streamed ? loadImage(path, Whole, streamingOnly()) : loadImage(path, QSize());
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(maxChannelDifference(load.image, expected.image), 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/jpegfixtures.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,8 @@ QString describe(QRgb c)
     QVERIFY2(near((image).pixel(point), (expected)),                                               \
              qPrintable(describe((image).pixel(point)) + " != " + describe(expected)))
 
+// The quadrants photo with an EXIF preview `thumb`: one of its picture (quadrants of the
+// preview's size) where nothing else is said.
 QByteArray photoWithExif(int orientation, const QImage &thumb = {})
 {
     ExifOptions exif;
@@ -159,16 +162,19 @@ JpegScanMap scanMapOf(const QByteArray &jpeg)
     return mapJpegScans(reader);
 }
 
-// `jpeg` with the entropy-coded data of the first AC scan of component `id` taken out,
-// leaving its SOS header: a decode that reads the scan runs out of data at once.
-QByteArray withoutFirstAcScanData(const QByteArray &jpeg, int id)
+// `jpeg` with the entropy-coded data of the first AC scan of component `id` replaced by
+// stuffed 0xFF bytes, all ones: no Huffman code reads so, and a decode that reads the scan
+// fails at once, while a walk over the markers sees nothing wrong.
+QByteArray withFirstAcScanGarbled(const QByteArray &jpeg, int id)
 {
     for (const JpegScan &scan : scanMapOf(jpeg).scans) {
         if (scan.ss == 0 || scan.components[0] != id)
             continue;
         const qint64 sos = jpeg.indexOf("\xFF\xDA", scan.bytes.begin);
         const qint64 data = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
-        return jpeg.left(data) + jpeg.mid(scan.bytes.end);
+        const qint64 length = std::max<qint64>(2, (scan.bytes.end - data) / 2 * 2);
+        return jpeg.left(data) + QByteArray("\xFF\x00", 2).repeated(length / 2) +
+               jpeg.mid(scan.bytes.end);
     }
     return {};
 }
@@ -191,6 +197,10 @@ private slots:
     void orientation();
     void embeddedThumbnail_data();
     void embeddedThumbnail();
+    void stalePreviews_data();
+    void stalePreviews();
+    void refusedAsTheViewerRefusesIt_data();
+    void refusedAsTheViewerRefusesIt();
     void displayIgnoresEmbeddedThumbnail();
     void leftOutScansChangeNoPixel_data();
     void leftOutScansChangeNoPixel();
@@ -426,59 +436,54 @@ void TestJpegDecoder::embeddedThumbnail_data()
     QTest::addColumn<QSize>("box");
     QTest::addColumn<QSize>("decoded");
     QTest::addColumn<QSize>("pixelSize");
+    QTest::addColumn<bool>("fromPreview");
     QTest::addColumn<QPoint>("probe");
-    QTest::addColumn<QRgb>("colour"); // magenta from the thumbnail, else the photo's
+    QTest::addColumn<QRgb>("colour");
 
+    // Previews of the photo's own picture: only their proportions and sizes decide.
     const QSize landscape(640, 480), portrait(480, 640);
     // The photo fits 80 × 80 as 80 × 60, so a 160 × 120 thumbnail holds twice the fit.
     QTest::newRow("matching thumbnail is used")
-        << photoWithExif(1, thumbHalves({160, 120})) << ThumbBox << QSize(160, 120) << landscape
-        << QPoint(40, 60) << Magenta;
+        << photoWithExif(1, quadrants({160, 120})) << ThumbBox << QSize(160, 120) << landscape
+        << true << QPoint(120, 30) << TopRight;
     QTest::newRow("fit within 1 px is used")
-        << photoWithExif(1, thumbHalves({160, 121})) << ThumbBox << QSize(160, 121) << landscape
-        << QPoint(40, 60) << Magenta;
+        << photoWithExif(1, quadrants({160, 121})) << ThumbBox << QSize(160, 121) << landscape
+        << true << QPoint(120, 30) << TopRight;
     QTest::newRow("fit 2 px off is not used")
-        << photoWithExif(1, thumbHalves({160, 123})) << ThumbBox << QSize(160, 120) << landscape
-        << QPoint(40, 30) << TopLeft;
+        << photoWithExif(1, quadrants({160, 123})) << ThumbBox << QSize(160, 120) << landscape
+        << false << QPoint(40, 30) << TopLeft;
     QTest::newRow("cropped square is not used")
-        << photoWithExif(1, thumbHalves({160, 160})) << ThumbBox << QSize(160, 120) << landscape
-        << QPoint(40, 30) << TopLeft;
+        << photoWithExif(1, quadrants({160, 160})) << ThumbBox << QSize(160, 120) << landscape
+        << false << QPoint(40, 30) << TopLeft;
     QTest::newRow("thumbnail turned the other way is not used")
-        << photoWithExif(1, thumbHalves({120, 160})) << ThumbBox << QSize(160, 120) << landscape
-        << QPoint(40, 30) << TopLeft;
+        << photoWithExif(1, quadrants({120, 160})) << ThumbBox << QSize(160, 120) << landscape
+        << false << QPoint(40, 30) << TopLeft;
     QTest::newRow("thumbnail below twice the fit is not used")
-        << photoWithExif(1, thumbHalves({158, 118})) << ThumbBox << QSize(160, 120) << landscape
-        << QPoint(40, 30) << TopLeft;
+        << photoWithExif(1, quadrants({158, 118})) << ThumbBox << QSize(160, 120) << landscape
+        << false << QPoint(40, 30) << TopLeft;
     QTest::newRow("box too large for the thumbnail")
-        << photoWithExif(1, thumbHalves({160, 120})) << QSize(160, 160) << QSize(320, 240)
-        << landscape << QPoint(80, 60) << TopLeft;
+        << photoWithExif(1, quadrants({160, 120})) << QSize(160, 160) << QSize(320, 240)
+        << landscape << false << QPoint(80, 60) << TopLeft;
     QTest::newRow("no box: the photo at full size")
-        << photoWithExif(1, thumbHalves({160, 120})) << QSize() << landscape << landscape
+        << photoWithExif(1, quadrants({160, 120})) << QSize() << landscape << landscape << false
         << QPoint(160, 120) << TopLeft;
-    // Turned right, the stored left half (magenta) becomes the top.
+    // Turned right, the stored top left (red) becomes the top right.
     QTest::newRow("thumbnail turned with the photo")
-        << photoWithExif(6, thumbHalves({160, 120})) << ThumbBox << QSize(120, 160) << portrait
-        << QPoint(60, 40) << Magenta;
-
-    // The photo's own data is never decoded, so its loss goes unnoticed.
-    const QByteArray served = photoWithExif(1, thumbHalves({160, 120}));
-    const qsizetype afterApp1 = 4 + (uchar(served[4]) << 8 | uchar(served[5]));
-    QTest::newRow("photo cut short behind a thumbnail that serves")
-        << served.left(served.indexOf("\xFF\xDA", afterApp1) + 40) << ThumbBox << QSize(160, 120)
-        << landscape << QPoint(40, 60) << Magenta;
+        << photoWithExif(6, quadrants({160, 120})) << ThumbBox << QSize(120, 160) << portrait
+        << true << QPoint(90, 40) << TopLeft;
 
     ExifOptions exif;
-    exif.thumbnail = encodeJpeg(thumbHalves({160, 120}));
+    exif.thumbnail = encodeJpeg(quadrants({160, 120}));
     exif.thumbnail.chop(exif.thumbnail.size() / 2);
     QTest::newRow("corrupt thumbnail falls back to the photo")
         << withApp1(encodeJpeg(quadrants(PhotoSize)), exifPayload(exif)) << ThumbBox
-        << QSize(160, 120) << landscape << QPoint(40, 30) << TopLeft;
+        << QSize(160, 120) << landscape << false << QPoint(40, 30) << TopLeft;
     // Its coefficients alone would take 4 GB: refused before decoding, not attempted.
     exif.thumbnail =
-        withFrameSize(encodeJpeg(thumbHalves({160, 120}), {TJSAMP_420, 95, true}), 32000, 24000);
+        withFrameSize(encodeJpeg(quadrants({160, 120}), {TJSAMP_420, 95, true}), 32000, 24000);
     QTest::newRow("huge progressive thumbnail falls back to the photo")
         << withApp1(encodeJpeg(quadrants(PhotoSize)), exifPayload(exif)) << ThumbBox
-        << QSize(160, 120) << landscape << QPoint(40, 30) << TopLeft;
+        << QSize(160, 120) << landscape << false << QPoint(40, 30) << TopLeft;
 }
 
 void TestJpegDecoder::embeddedThumbnail()
@@ -487,14 +492,122 @@ void TestJpegDecoder::embeddedThumbnail()
     QFETCH(QSize, box);
     QFETCH(QSize, decoded);
     QFETCH(QSize, pixelSize);
+    QFETCH(bool, fromPreview);
     QFETCH(QPoint, probe);
     QFETCH(QRgb, colour);
 
     const ImageLoad load = decode(jpeg, box);
     QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.fromExifPreview, fromPreview);
     QCOMPARE(load.image.size(), decoded);
     QCOMPARE(load.pixelSize, pixelSize);
     VERIFY_COLOUR(load.image, probe, colour);
+}
+
+void TestJpegDecoder::stalePreviews_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("fromPreview");
+
+    // A 640 × 480 photo and the copies that editors make of it, each keeping the EXIF
+    // preview of the photo as it was.
+    const QImage photo = scene(PhotoSize);
+    const QImage preview = previewOf(photo, {160, 120});
+    QImage negated = photo;
+    negated.invertPixels();
+    // Cropped to its middle 80 %: the same proportions, another picture.
+    const QImage wider = scene(PhotoSize * 5 / 4);
+    const QImage cropped = wider.copy(QRect(QPoint(80, 60), PhotoSize));
+    // A plain top band looks the same mirrored or cropped: it decides nothing, and only
+    // the whole picture, which a progressive photo's DC gives at little cost, can tell.
+    const auto plainTop = [](QImage image) {
+        QPainter(&image).fillRect(0, 0, image.width(), image.height() / 4, QColor(90, 150, 230));
+        return image;
+    };
+    const QImage sky = plainTop(photo);
+    const struct
+    {
+        const char *name;
+        QImage picture;
+        QImage preview;
+        bool usedSequential, usedProgressive;
+    } cases[] = {
+        {"consistent", photo, preview, true, true},
+        {"turned half round", photo.mirrored(true, true), preview, false, false},
+        {"mirrored", photo.mirrored(true, false), preview, false, false},
+        {"negated", negated, preview, false, false},
+        {"cropped", cropped, previewOf(wider, {160, 120}), false, false},
+        {"plain at the top", sky, previewOf(sky, {160, 120}), false, true},
+        {"plain at the top, mirrored", plainTop(photo.mirrored(true, false)),
+         previewOf(sky, {160, 120}), false, false},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s", c.name)
+            << withPreview(encodeJpeg(c.picture, {TJSAMP_420, 90}), c.preview) << c.usedSequential;
+        QTest::addRow("%s, progressive", c.name)
+            << withPreview(encodeJpeg(c.picture, {TJSAMP_420, 90, true}), c.preview)
+            << c.usedProgressive;
+    }
+    // Saved again at another quality, the picture is still the preview's.
+    const QByteArray resaved =
+        encodeJpeg(decodeJpeg(encodeJpeg(photo), QSize()).image, {TJSAMP_422, 60});
+    QTest::newRow("saved again") << withPreview(resaved, preview) << true;
+}
+
+// A preview stands for its photo only where the photo's own data agrees with it; otherwise
+// the thumbnail is the photo's, exactly as if there were no preview.
+void TestJpegDecoder::stalePreviews()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, fromPreview);
+
+    const ImageLoad load = decode(jpeg, ThumbBox);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.fromExifPreview, fromPreview);
+    QCOMPARE(load.image.size(), QSize(160, 120));
+    if (!fromPreview) {
+        const qsizetype app1 = 4 + (uchar(jpeg[4]) << 8 | uchar(jpeg[5]));
+        const QByteArray bare = jpeg.left(2) + jpeg.mid(2 + app1);
+        const ImageLoad photo = decode(bare, ThumbBox);
+        const QString difference = firstDifference(load.image, photo.image);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+void TestJpegDecoder::refusedAsTheViewerRefusesIt_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QString>("reason");
+
+    const QImage photo = scene(PhotoSize);
+    const QImage preview = previewOf(photo, {160, 120});
+    const QByteArray sequential = encodeJpeg(photo, {TJSAMP_420, 90});
+    const QByteArray progressive = encodeScriptedJpeg(photo);
+    const QString cut = QStringLiteral("途中で切れています");
+    QTest::newRow("no picture data behind a preview") << previewWithoutPicture(PhotoSize) << cut;
+    QTest::newRow("cut below the top band behind a preview")
+        << withPreview(sequential.left(sequential.size() * 3 / 4), preview) << cut;
+    // The luma's AC scans are left out of a thumbnail at 1/8, the checked DC included.
+    const QByteArray lastScanEmpty =
+        withoutScanData(progressive, int(scanMapOf(progressive).scans.size()) - 1);
+    QTest::newRow("a scan without data behind a preview")
+        << withPreview(lastScanEmpty, preview) << cut;
+    QTest::newRow("a scan left out without data") << lastScanEmpty << cut;
+}
+
+// The thumbnail and the viewer decide alike: a photo that the viewer cannot show is no
+// thumbnail either, with the viewer's reason, whatever its EXIF preview holds.
+void TestJpegDecoder::refusedAsTheViewerRefusesIt()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QString, reason);
+
+    const ImageLoad display = decode(jpeg, QSize(640, 480), LoadPurpose::Display);
+    QVERIFY(!display.ok());
+    QVERIFY2(display.error.contains(reason), qPrintable(display.error));
+    const ImageLoad thumbnail = decode(jpeg, ThumbBox);
+    QVERIFY(thumbnail.image.isNull());
+    QCOMPARE(thumbnail.error, display.error);
 }
 
 // The display shows the photo's own pixels, never the embedded thumbnail, which may
@@ -563,7 +676,7 @@ void TestJpegDecoder::leftOutScansChangeNoPixel()
 void TestJpegDecoder::leftOutScansAreNeverRead_data()
 {
     QTest::addColumn<JpegColour>("colour");
-    QTest::addColumn<int>("damaged"); // the component id whose first AC scan lost its data
+    QTest::addColumn<int>("damaged"); // the component id whose first AC scan is garbled
     QTest::addColumn<QSize>("box");
     QTest::addColumn<bool>("thumbnailSeesIt");
 
@@ -578,8 +691,8 @@ void TestJpegDecoder::leftOutScansAreNeverRead_data()
     QTest::newRow("grey at 1/8") << JpegColour::Grey << 1 << eighth << false;
 }
 
-// A scan left out is not even read: damage inside it costs the thumbnail nothing, while
-// the display, which reads every scan, reports it.
+// A scan left out is not even read: damage inside its data, which only a decode can see,
+// costs the thumbnail nothing, while the display, which reads every scan, reports it.
 void TestJpegDecoder::leftOutScansAreNeverRead()
 {
     QFETCH(JpegColour, colour);
@@ -588,12 +701,12 @@ void TestJpegDecoder::leftOutScansAreNeverRead()
     QFETCH(bool, thumbnailSeesIt);
 
     const QByteArray intact = encodeScriptedJpeg(texture(QSize(264, 198)), {colour});
-    const QByteArray jpeg = withoutFirstAcScanData(intact, damaged);
+    const QByteArray jpeg = withFirstAcScanGarbled(intact, damaged);
     QVERIFY(!jpeg.isEmpty());
     const ImageLoad thumbnail = decode(jpeg, box);
     if (thumbnailSeesIt) {
         QVERIFY(!thumbnail.ok());
-        QVERIFY2(thumbnail.error.contains(QStringLiteral("途中で切れています")),
+        QVERIFY2(thumbnail.error.contains(QStringLiteral("壊れています")),
                  qPrintable(thumbnail.error));
     } else {
         QVERIFY2(thumbnail.ok(), qPrintable(thumbnail.error));
@@ -602,8 +715,7 @@ void TestJpegDecoder::leftOutScansAreNeverRead()
     }
     const ImageLoad display = decode(jpeg, box, LoadPurpose::Display);
     QVERIFY(!display.ok());
-    QVERIFY2(display.error.contains(QStringLiteral("途中で切れています")),
-             qPrintable(display.error));
+    QVERIFY2(display.error.contains(QStringLiteral("壊れています")), qPrintable(display.error));
 }
 
 void TestJpegDecoder::unreadable_data()
@@ -663,7 +775,7 @@ void TestJpegDecoder::unreadable_data()
     QTest::newRow("505 scans, scaled")
         << manyScans << ThumbBox << QStringLiteral("スキャンが多すぎ");
     // Counted before any scan is decoded: the broken first scan is never reached.
-    const QByteArray brokenFirst = withoutFirstAcScanData(manyScans, 1);
+    const QByteArray brokenFirst = withFirstAcScanGarbled(manyScans, 1);
     QTest::newRow("505 scans, the first AC scan broken")
         << brokenFirst << ThumbBox << QStringLiteral("スキャンが多すぎ");
     QTest::newRow("501 scans") << encodeManyScansJpeg(quadrants(QSize(64, 64)), 501) << ThumbBox
@@ -705,7 +817,7 @@ void TestJpegDecoder::malformedExif_data()
 
     ExifOptions options;
     options.orientation = 6;
-    options.thumbnail = encodeJpeg(thumbHalves({160, 120}));
+    options.thumbnail = encodeJpeg(quadrants({160, 120}));
     const QByteArray good = exifPayload(options);
     const auto broken = [&](auto breakIt) {
         QByteArray payload = good;
@@ -755,14 +867,11 @@ void TestJpegDecoder::malformedExif()
 
     const ImageLoad load = decode(withApp1(encodeJpeg(quadrants(PhotoSize)), payload), ThumbBox);
     QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.fromExifPreview, thumbUsed);
     const bool turned = shownOrientation == 6;
     QCOMPARE(load.pixelSize, turned ? QSize(480, 640) : PhotoSize);
     QCOMPARE(load.image.size(), turned ? QSize(120, 160) : QSize(160, 120));
-    // Magenta is the thumbnail's stored left half, which turning puts at the top.
-    if (thumbUsed)
-        VERIFY_COLOUR(load.image, turned ? QPoint(60, 40) : QPoint(40, 60), Magenta);
-    else
-        VERIFY_COLOUR(load.image, QPoint(10, 10), turned ? BottomLeft : TopLeft);
+    VERIFY_COLOUR(load.image, QPoint(10, 10), turned ? BottomLeft : TopLeft);
 }
 
 // Worker threads decode side by side; each must get exactly what a lone decode gets.
@@ -771,7 +880,7 @@ void TestJpegDecoder::concurrentDecodes()
     QFETCH_GLOBAL(bool, streamed);
     const QList<QByteArray> inputs = {
         encodeJpeg(quadrants(QSize(1200, 900))),
-        photoWithExif(6, thumbHalves({160, 120})),
+        photoWithExif(6, quadrants({160, 120})),
         encodeJpeg(quadrants(QSize(700, 500)), {TJSAMP_444, 90, true}),
         encodeCmykJpeg(quadrants(QSize(400, 300))),
         encodeJpeg(quadrants(QSize(800, 600))).left(5000),
@@ -880,22 +989,22 @@ void TestJpegDecoder::embeddedThumbnailIsPlanned()
     QVERIFY(bare > 0);
 
     // 160 × 160 serves a 100 × 100 photo fitted to 80 × 80 (fit 80 × 80, twice it 160).
-    exif.thumbnail = encodeJpeg(thumbHalves({160, 160}));
+    exif.thumbnail = encodeJpeg(quadrants({160, 160}));
     const QByteArray served = withApp1(photo, exifPayload(exif));
     QVERIFY(planOf(served) >= bare + 160 * 160 * 4);
     const ImageLoad load = decode(served, ThumbBox);
     QVERIFY2(load.ok(), qPrintable(load.error));
-    VERIFY_COLOUR(load.image, QPoint(40, 80), Magenta);
+    QVERIFY(load.fromExifPreview);
 
     // A progressive 5600 × 5600 "thumbnail" would take 94 MB of coefficients.
     exif.thumbnail =
-        withFrameSize(encodeJpeg(thumbHalves({160, 160}), {TJSAMP_420, 95, true}), 5600, 5600);
+        withFrameSize(encodeJpeg(quadrants({160, 160}), {TJSAMP_420, 95, true}), 5600, 5600);
     const QByteArray huge = withApp1(photo, exifPayload(exif));
     // Only the head grows, by what the file grew.
     QCOMPARE(planOf(huge) - bare, huge.size() - withApp1(photo, exifPayload({})).size());
     const ImageLoad fromPhoto = decode(huge, ThumbBox);
     QVERIFY2(fromPhoto.ok(), qPrintable(fromPhoto.error));
-    VERIFY_COLOUR(fromPhoto.image, QPoint(10, 10), TopLeft);
+    QVERIFY(!fromPhoto.fromExifPreview);
 }
 
 // A decode whose plan needs more than it may have is refused before it allocates

@@ -41,28 +41,31 @@ QByteArray headers(int width, int height, int bitCount, quint32 compression, int
     return b;
 }
 
-// The palette follows a 40-byte info header.
-void putPalette(QByteArray &b, const QList<QRgb> &palette)
+// The palette follows the info header of `infoBytes`.
+void putPalette(QByteArray &b, const QList<QRgb> &palette, int infoBytes)
 {
     for (int i = 0; i < palette.size(); ++i) {
         const QRgb c = palette.at(i);
-        const int at = FileHeaderBytes + InfoHeaderBytes + 4 * i;
+        const int at = FileHeaderBytes + infoBytes + 4 * i;
         b[at] = char(qBlue(c));
         b[at + 1] = char(qGreen(c));
         b[at + 2] = char(qRed(c));
     }
 }
 
-} // namespace
+constexpr int V5HeaderBytes = 124;
 
-QByteArray encodeBmp(const QImage &image, const BmpOptions &options)
+// encodeBmp() with an info header of `infoBytes` when not 0.
+QByteArray encode(const QImage &image, const BmpOptions &options, int infoBytes)
 {
     const int w = image.width(), h = image.height(), bits = options.bitCount;
     const bool paletted = bits <= 8;
     const QList<QRgb> palette = paletted ? image.colorTable() : QList<QRgb>();
     const bool masks = bits == 32 && options.alpha;
-    QByteArray b = headers(w, options.topDown ? -h : h, bits, masks ? 3 : 0, int(palette.size()),
-                           masks ? V4HeaderBytes : InfoHeaderBytes);
+    if (infoBytes == 0)
+        infoBytes = masks ? V4HeaderBytes : InfoHeaderBytes;
+    QByteArray b =
+        headers(w, options.topDown ? -h : h, bits, masks ? 3 : 0, int(palette.size()), infoBytes);
     if (masks) {
         const int at = FileHeaderBytes + InfoHeaderBytes;
         put32(b, at, 0x00ff0000);
@@ -70,7 +73,7 @@ QByteArray encodeBmp(const QImage &image, const BmpOptions &options)
         put32(b, at + 8, 0x000000ff);
         put32(b, at + 12, 0xff000000);
     }
-    putPalette(b, palette);
+    putPalette(b, palette, infoBytes);
     const int stride = (w * bits + 31) / 32 * 4;
     const QImage source = paletted ? image.convertToFormat(QImage::Format_Indexed8, palette)
                                    : image.convertToFormat(QImage::Format_ARGB32);
@@ -99,6 +102,32 @@ QByteArray encodeBmp(const QImage &image, const BmpOptions &options)
     return b;
 }
 
+} // namespace
+
+QByteArray encodeBmp(const QImage &image, const BmpOptions &options)
+{
+    return encode(image, options, 0);
+}
+
+QByteArray encodeV5Bmp(const QImage &image, const BmpColourSpace &space, int bitCount)
+{
+    QByteArray b = encode(image, {.bitCount = bitCount}, V5HeaderBytes);
+    const int info = FileHeaderBytes;
+    put32(b, info + 56, space.type);
+    for (int i = 0; i < std::min<int>(9, int(space.endpoints.size())); ++i)
+        put32(b, info + 60 + 4 * i, quint32(space.endpoints.at(i)));
+    for (int i = 0; i < std::min<int>(3, int(space.gammas.size())); ++i)
+        put32(b, info + 96 + 4 * i, space.gammas.at(i));
+    put32(b, info + 108, 4); // LCS_GM_IMAGES: perceptual
+    if (!space.profile.isEmpty()) {
+        put32(b, info + 112, quint32(b.size() - info));
+        put32(b, info + 116, quint32(space.profile.size()));
+        b.append(space.profile);
+    }
+    put32(b, 2, quint32(b.size()));
+    return b;
+}
+
 QByteArray claimingBmp(int width, int height, int totalBytes)
 {
     QByteArray b = headers(width, height, 24, 0, 0);
@@ -110,7 +139,7 @@ QByteArray claimingBmp(int width, int height, int totalBytes)
 QByteArray rle8Bmp(int width, int height, const QList<QRgb> &palette, const QByteArray &stream)
 {
     QByteArray b = headers(width, height, 8, 1, int(palette.size()));
-    putPalette(b, palette);
+    putPalette(b, palette, InfoHeaderBytes);
     b.append(stream);
     put32(b, 2, quint32(b.size()));
     return b;

@@ -24,6 +24,18 @@ struct BmpOptions
 // For 1 to 8 bits `image` must be indexed; its colour table becomes the palette.
 QByteArray encodeBmp(const QImage &image, const BmpOptions &options = {});
 
+// The colour space fields of a V5 (124-byte) info header.
+struct BmpColourSpace
+{
+    quint32 type = 0x73524742; // 'sRGB'; 0 calibrated, 'MBED' embedded, 'LINK' linked
+    QList<qint32> endpoints;   // nine, in 2.30 fixed point: the CIE XYZ of red, green, blue
+    QList<quint32> gammas;     // three, in 16.16 fixed point
+    QByteArray profile;        // after the pixels: the embedded profile or the linked name
+};
+// `image` as an uncompressed BMP of `bitCount` (24, or 8 for an indexed image) with a V5
+// header that carries `space`.
+QByteArray encodeV5Bmp(const QImage &image, const BmpColourSpace &space, int bitCount = 24);
+
 // The headers alone of a 24-bit BMP claiming `width` x `height`, zero-padded to `totalBytes`.
 QByteArray claimingBmp(int width, int height, int totalBytes);
 

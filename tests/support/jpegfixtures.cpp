@@ -1,5 +1,9 @@
 #include "tests/support/jpegfixtures.h"
 
+#include "imaging/bytereader.h"
+#include "imaging/jpegscanmap.h"
+
+#include <QList>
 #include <QtEndian>
 
 #include <turbojpeg.h>
@@ -7,6 +11,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,6 +68,34 @@ QImage halves(const QSize &size, QRgb left, QRgb right)
             line[x] = x < size.width() / 2 ? left : right;
     }
     return image;
+}
+
+QImage scene(const QSize &size)
+{
+    static constexpr QRgb Colours[] = {0xFFE03020, 0xFF20A040, 0xFF2040D0, 0xFFF0D020,
+                                       0xFF9020B0, 0xFF10C0C0, 0xFFF08010, 0xFF303030};
+    QImage image(size, QImage::Format_RGB32);
+    // Stripes 1/40 to 1/10 of the width, in an order that repeats nowhere.
+    QList<int> edges = {0};
+    for (int i = 0; edges.last() < size.width(); ++i)
+        edges.append(edges.last() + std::max(1, size.width() * (1 + (i * 7) % 4) / 40));
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const int shade = 255 - 160 * y / std::max(1, size.height() - 1);
+        int stripe = 0;
+        for (int x = 0; x < size.width(); ++x) {
+            while (edges[stripe + 1] <= x)
+                ++stripe;
+            const QRgb c = Colours[(stripe * 5 + stripe / 3) % 8];
+            line[x] = qRgb(qRed(c) * shade / 255, qGreen(c) * shade / 255, qBlue(c) * shade / 255);
+        }
+    }
+    return image;
+}
+
+QImage previewOf(const QImage &image, const QSize &size)
+{
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray encodeJpeg(const QImage &image, const JpegOptions &options)
@@ -355,6 +388,31 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height)
         }
     }
     return jpeg;
+}
+
+QByteArray withPreview(const QByteArray &photo, const QImage &preview, int orientation)
+{
+    ExifOptions exif;
+    exif.orientation = orientation;
+    exif.thumbnail = encodeJpeg(preview, {TJSAMP_420, 80});
+    return withApp1(photo, exifPayload(exif));
+}
+
+QByteArray withoutScanData(const QByteArray &jpeg, int index)
+{
+    ByteReader reader(jpeg);
+    const JpegScan scan = mapJpegScans(reader).scans.at(index);
+    const qint64 sos = jpeg.indexOf("\xFF\xDA", scan.bytes.begin);
+    const qint64 data = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    return jpeg.left(data) + jpeg.mid(scan.bytes.end);
+}
+
+QByteArray previewWithoutPicture(const QSize &size)
+{
+    const QImage picture = scene(size);
+    // Without its data the scan runs into the EOI, which goes too.
+    return withPreview(withoutScanData(encodeJpeg(picture), 0).chopped(2),
+                       previewOf(picture, size.scaled(160, 160, Qt::KeepAspectRatio)));
 }
 
 } // namespace vuk::test

@@ -17,6 +17,11 @@ inline constexpr QRgb BottomRight = 0xFFFFFF00; // yellow
 QImage quadrants(const QSize &size);
 // Left half `left`, right half `right`.
 QImage halves(const QSize &size, QRgb left, QRgb right);
+// Upright stripes of uneven widths and saturated colours, darkening downwards: detail in
+// every row, and no symmetry, so that a turned, mirrored or cropped copy differs anywhere.
+QImage scene(const QSize &size);
+// `image` reduced to `size` with a smooth filter, as a camera makes its EXIF preview.
+QImage previewOf(const QImage &image, const QSize &size);
 
 struct JpegOptions
 {
@@ -91,6 +96,15 @@ void putTiff32(QByteArray &payload, int tiffOffset, quint32 value);
 QByteArray withSegment(const QByteArray &jpeg, uchar marker, const QByteArray &payload);
 // withSegment() of an APP1.
 QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload);
+
+// `photo` with an EXIF block whose preview is `preview`, encoded as cameras do (4:2:0,
+// quality 80), and whose orientation is `orientation`.
+QByteArray withPreview(const QByteArray &photo, const QImage &preview, int orientation = 1);
+// `jpeg` with the entropy-coded data of its `index`-th scan taken out, its SOS kept.
+QByteArray withoutScanData(const QByteArray &jpeg, int index);
+// A photo of `size` with a preview of its picture, whose first scan's SOS ends the file:
+// not a byte of the picture is there.
+QByteArray previewWithoutPicture(const QSize &size);
 
 // `jpeg` whose frame header claims another pixel size; the scan data stays as it was.
 QByteArray withFrameSize(QByteArray jpeg, int width, int height);

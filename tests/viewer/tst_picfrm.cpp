@@ -287,6 +287,9 @@ void TestPicFrm::unreadablePathGivesMessageAndNoViewer_data()
                                   << "BMP でも JPEG でもありません";
     QTest::newRow("cut short") << "@/cut.jpg"
                                << "";
+    // Its EXIF preview would make a thumbnail, but the photo holds no picture.
+    QTest::newRow("no picture behind a preview") << "@/nodata.jpg"
+                                                 << "ファイルが途中で切れています";
 }
 
 void TestPicFrm::unreadablePathGivesMessageAndNoViewer()
@@ -298,6 +301,8 @@ void TestPicFrm::unreadablePathGivesMessageAndNoViewer()
     QVERIFY(test::writeBytes(path(QStringLiteral("text.jpg")), "just some words"));
     const QByteArray jpeg = test::encodeJpeg(test::quadrants(QSize(64, 64)));
     QVERIFY(test::writeBytes(path(QStringLiteral("cut.jpg")), jpeg.left(jpeg.size() / 2)));
+    QVERIFY(test::writeBytes(path(QStringLiteral("nodata.jpg")),
+                             test::previewWithoutPicture(QSize(640, 480))));
     recorded.replace(QLatin1Char('@'), m_dir->path());
     setEntry(0, recordedFileName(recorded), recorded);
 
