@@ -79,9 +79,16 @@ void JpegReader::setUp()
     };
     // libjpeg only warns about missing or damaged data and would hand back a partly grey
     // picture: every warning fails the decode, but for stray bytes between segments, which
-    // some cameras and editors leave and which cost no picture data.
+    // some cameras and editors leave and which cost no picture data, and for a Huffman code
+    // that no table holds in a sequential scan. There libjpeg-turbo's fast path reads such a
+    // code as zero without a word, and takes that path wherever enough of the scan is in its
+    // buffer: the warning comes only from the slow path near the end of a read, so it would
+    // fail a file or not by where the reads happen to end. Progressive scans always warn.
     m_error.emit_message = [](j_common_ptr info, int level) {
-        if (level < 0 && info->err->msg_code != JWRN_EXTRANEOUS_DATA)
+        const int code = info->err->msg_code;
+        const bool sequential = !reinterpret_cast<j_decompress_ptr>(info)->progressive_mode;
+        if (level < 0 && code != JWRN_EXTRANEOUS_DATA &&
+            !(code == JWRN_HUFF_BAD_CODE && sequential))
             info->err->error_exit(info);
     };
     m_error.output_message = outputNothing;

@@ -213,6 +213,7 @@ private slots:
     void concurrentDecodes();
     void streamedChunks_data();
     void streamedChunks();
+    void damagedScanReadsAsFromMemory();
     void fileCutWhileRead();
     void embeddedThumbnailIsPlanned();
     void refusedPastItsCap();
@@ -950,6 +951,34 @@ void TestJpegDecoder::streamedChunks()
             QCOMPARE(load.image, expected.image);
         else
             QCOMPARE(load.image.size(), QSize(200, 150));
+    }
+}
+
+// Sixteen one bits are no code of any Huffman table. libjpeg-turbo reads them as zero on its
+// fast path and warns on its slow one, which it takes near the end of what it was handed:
+// however the file is cut into reads, a damaged scan decodes as it does from memory, or
+// fails as it does.
+void TestJpegDecoder::damagedScanReadsAsFromMemory()
+{
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed)
+        QSKIP("reading in chunks is the streamed decode's own");
+    const QByteArray jpeg = encodeJpeg(quadrants(QSize(400, 300)), {TJSAMP_420, 90, false});
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    const qsizetype scan = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    const qsizetype end = jpeg.size() - 2;
+    for (int step = 1; step < 40; ++step) {
+        QByteArray damaged = jpeg;
+        qsizetype at = scan + (end - scan - 8) * step / 40;
+        while (uchar(damaged[at - 1]) == 0xFF)
+            ++at;
+        damaged.replace(at, 4, QByteArray("\xFF\x00\xFF\x00", 4));
+        const ImageLoad expected = decodeJpeg(damaged, QSize());
+        for (const qsizetype chunkBytes : {qsizetype(2), SmallChunk}) {
+            const ImageLoad load = decodeFile(store(damaged), QSize(), chunkBytes);
+            QCOMPARE(load.error, expected.error);
+            QCOMPARE(load.image, expected.image);
+        }
     }
 }
 
