@@ -150,6 +150,7 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box, const JpegDecodeO
     if (data.isEmpty())
         return failure(emptyFile());
     JpegReader reader(data);
+    reader.setBlocks(options.resources.blocks);
     return decode(reader, data, {data}, box, options);
 }
 
@@ -162,10 +163,12 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
     if (head.isEmpty())
         return failure(error);
     JpegReader reader(file, options.chunkBytes);
+    reader.setBlocks(options.resources.blocks);
     return decode(reader, head, {{}, &file}, box, options);
 }
 
-qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options,
+                        qint64 *blockBytes)
 {
     QString error;
     const QByteArray head = file.size() > 0 ? readHead(file, error) : QByteArray();
@@ -175,6 +178,8 @@ qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOption
     JpegReader reader(file, options.chunkBytes);
     const JpegPlan plan = planJpegDecode(
         reader, {head, box, options.purpose, std::numeric_limits<qint64>::max()}, &file);
+    if (blockBytes)
+        *blockBytes = plan.error.isEmpty() ? reader.coefficientBytes() : 0;
     return plan.error.isEmpty() ? plan.memory : 0;
 }
 

@@ -21,6 +21,7 @@ struct JpegDecodeOptions
     qsizetype chunkBytes = JpegChunkBytes;
     // A decode whose plan needs more is refused before anything large is allocated.
     qint64 maxMemory = LoadLimits::DefaultMaxMemory;
+    LoadResources resources{};
 };
 
 // Decodes a JPEG with its EXIF orientation applied. When `box` is valid the decoder may
@@ -42,7 +43,9 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
 // tables and rows and the coefficients of a stream that keeps them all, the picture and
 // its turned copy, the final fit, and an embedded thumbnail's decode. Not limited by
 // options.maxMemory: a plan above it is refused by the decode at once. 0 when the headers
-// are unreadable.
-qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {});
+// are unreadable. `blockBytes`, when given, is set to the part of it that the decode lays
+// out in LoadResources::blocks: 0 unless the stream keeps all its coefficients.
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {},
+                        qint64 *blockBytes = nullptr);
 
 } // namespace vuk

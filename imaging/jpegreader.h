@@ -84,6 +84,9 @@ public:
     // file's chunk, within which reading the header stays.
     static constexpr qint64 HeaderMemory = qint64(512) << 10;
     void setMemoryLimit(qint64 bytes) { m_memory.setLimit(bytes); }
+    // Where the coefficients of a stream that keeps them all are laid out (null: memory of
+    // the reader's own); before readHeader(). `blocks` must outlive the reader.
+    void setBlocks(JpegBlocks *blocks) { m_memory.setBlocks(blocks); }
     // What libjpeg has allocated so far.
     qint64 memoryUsed() const { return m_memory.used(); }
 

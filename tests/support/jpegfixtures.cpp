@@ -1,5 +1,6 @@
 #include "tests/support/jpegfixtures.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <turbojpeg.h>
@@ -50,6 +51,21 @@ QImage quadrants(const QSize &size)
         for (int x = 0; x < size.width(); ++x)
             line[x] =
                 y < midY ? (x < midX ? TopLeft : TopRight) : (x < midX ? BottomLeft : BottomRight);
+    }
+    return image;
+}
+
+QImage texture(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(random.bounded(96));
+            line[x] = qRgb((x * 255 / size.width() + n) % 256,
+                           (y * 255 / size.height() + 2 * n) % 256, (x + y + 3 * n) % 256);
+        }
     }
     return image;
 }
