@@ -129,10 +129,49 @@ int DecodePipeline::peakDecodingCount() const
     return m_peakDecoding;
 }
 
+int DecodePipeline::reusedBlockCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_reusedBlocks;
+}
+
+DecodePipeline::Blocks DecodePipeline::blocksFor(qint64 bytes, std::vector<Blocks> &released)
+{
+    if (bytes <= 0)
+        return {};
+    const auto same = std::find_if(m_spareBlocks.begin(), m_spareBlocks.end(),
+                                   [&](const Blocks &b) { return b->bytes() == bytes; });
+    if (same != m_spareBlocks.end()) {
+        Blocks blocks = std::move(*same);
+        m_spareBlocks.erase(same);
+        m_spareBytes -= blocks->bytes();
+        ++m_reusedBlocks;
+        return blocks;
+    }
+    // Memory of another size waits for no one while this decode maps its own.
+    if (!m_spareBlocks.empty()) {
+        m_spareBytes -= m_spareBlocks.front()->bytes();
+        released.push_back(std::move(m_spareBlocks.front()));
+        m_spareBlocks.erase(m_spareBlocks.begin());
+    }
+    return std::make_unique<JpegBlocks>();
+}
+
+void DecodePipeline::keepWithinBudget(std::vector<Blocks> &released)
+{
+    while (!m_spareBlocks.empty() && m_memoryInUse + m_spareBytes > m_memoryBudget) {
+        m_spareBytes -= m_spareBlocks.front()->bytes();
+        released.push_back(std::move(m_spareBlocks.front()));
+        m_spareBlocks.erase(m_spareBlocks.begin());
+    }
+}
+
 // Waits, with `lock` held, until the decode of `index` may start: those before it have
-// started and its memory fits the budget beside the decodes running.
+// started and its memory fits the budget beside the decodes running. Kept memory does not
+// hold a decode back: it is given to the decode, or given up to make room.
 DecodePipeline::Admission DecodePipeline::admit(int index, std::unique_lock<std::mutex> &lock,
-                                                LoadPlan &plan)
+                                                LoadPlan &plan, Blocks &blocks,
+                                                std::vector<Blocks> &released)
 {
     lock.unlock();
     plan = planThumbnailLoad(m_paths[index], m_box);
@@ -152,6 +191,15 @@ DecodePipeline::Admission DecodePipeline::admit(int index, std::unique_lock<std:
     ++m_nextToAdmit;
     ++m_started;
     m_memoryInUse += memory;
+    blocks = blocksFor(plan.blockBytes, released);
+    keepWithinBudget(released);
+    // The last decode has started: what is kept would only wait.
+    if (m_nextToAdmit >= count()) {
+        for (Blocks &spare : m_spareBlocks)
+            released.push_back(std::move(spare));
+        m_spareBlocks.clear();
+        m_spareBytes = 0;
+    }
     m_peakDecoding = std::max(m_peakDecoding, ++m_decoding);
     // The next index may fit beside this one.
     m_workAvailable.notify_all();
@@ -166,6 +214,9 @@ void DecodePipeline::work()
     for (;;) {
         int index = 0;
         LoadPlan plan;
+        Blocks blocks;
+        // Memory given up is unmapped outside the lock.
+        std::vector<Blocks> released;
         {
             std::unique_lock lock(m_mutex);
             m_workAvailable.wait(lock, [&] {
@@ -176,24 +227,32 @@ void DecodePipeline::work()
                 return;
             index = m_nextToStart++;
             m_peakHeld = std::max(m_peakHeld, m_nextToStart - m_nextToTake);
-            const Admission admission = admit(index, lock, plan);
+            const Admission admission = admit(index, lock, plan, blocks, released);
             if (admission == Admission::Cancelled)
                 return;
             if (admission == Admission::Dropped)
                 continue;
         }
-        ImageLoad load = loadImage(m_paths[index], m_box, plan.limits);
+        released.clear();
+        ImageLoad load = loadImage(m_paths[index], m_box, plan.limits, {blocks.get()});
         bool kept = false;
         {
             std::lock_guard lock(m_mutex);
             m_memoryInUse -= plan.memory;
             --m_decoding;
+            // Kept while some decode is still to start.
+            if (blocks && blocks->bytes() > 0 && m_nextToAdmit < count() &&
+                m_memoryInUse + m_spareBytes + blocks->bytes() <= m_memoryBudget) {
+                m_spareBytes += blocks->bytes();
+                m_spareBlocks.push_back(std::move(blocks));
+            }
             if (m_cancelled)
                 return;
             kept = index >= m_nextToTake;
             if (kept)
                 m_results[index] = std::move(load);
         }
+        blocks.reset();
         m_workAvailable.notify_all();
         if (kept) {
             m_resultAvailable.notify_all();

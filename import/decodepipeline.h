@@ -8,10 +8,12 @@
 
 // Local
 #include "imaging/imageload.h"
+#include "imaging/jpegblocks.h"
 #include "import/loadplan.h"
 
 // std
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,6 +26,11 @@ namespace vuk {
 // yet taken) are held, so memory stays bounded however long the list is. Decodes also
 // start only while the memory their plans need together stays within a budget, in list
 // order; a file above the whole budget is decoded alone.
+//
+// The coefficient memory of a decode that keeps all its coefficients (a progressive JPEG)
+// is kept when it ends, while files remain, for the next decode that needs the same
+// size: it counts against the budget while it waits, and is given up first when a decode
+// needs the room.
 //
 // The pipeline object belongs to the consumer's thread. take() and next() block; a consumer
 // that must not block (the window import on the GUI thread) checks isReady(i) and, while
@@ -71,6 +78,8 @@ public:
     int startedCount() const;
     // Decodes that ran at the same time, at the most so far.
     int peakDecodingCount() const;
+    // Decodes that were given the coefficient memory of an earlier one.
+    int reusedBlockCount() const;
 
 signals:
     void resultReady(int index);
@@ -83,7 +92,13 @@ private:
         Dropped,
         Cancelled
     };
-    Admission admit(int index, std::unique_lock<std::mutex> &lock, LoadPlan &plan);
+    using Blocks = std::unique_ptr<JpegBlocks>;
+    Admission admit(int index, std::unique_lock<std::mutex> &lock, LoadPlan &plan, Blocks &blocks,
+                    std::vector<Blocks> &released);
+    // With the lock held: the kept memory of `bytes`, or new empty blocks.
+    Blocks blocksFor(qint64 bytes, std::vector<Blocks> &released);
+    // With the lock held: gives kept memory up, oldest first, while the budget is exceeded.
+    void keepWithinBudget(std::vector<Blocks> &released);
 
     const QList<QByteArray> m_paths;
     const QSize m_box;
@@ -104,6 +119,10 @@ private:
     int m_decoding = 0;
     int m_peakDecoding = 0;
     bool m_cancelled = false;
+    // Coefficient memory of finished decodes, oldest first; counted in the budget.
+    std::vector<Blocks> m_spareBlocks;
+    qint64 m_spareBytes = 0;
+    int m_reusedBlocks = 0;
 
     std::vector<std::thread> m_workers;
 };

@@ -2,6 +2,7 @@
 
 // Local
 #include "tests/support/importfixtures.h"
+#include "tests/support/jpegfixtures.h"
 
 // Qt
 #include <QEventLoop>
@@ -38,9 +39,13 @@ private slots:
     void signalsEachResultOnTheConsumersThread();
     void takeSkipsAheadAndRefusesWhatIsGone();
     void cancelStopsStartingWork();
+    void keptCoefficientMemoryChangesNoPixel_data();
+    void keptCoefficientMemoryChangesNoPixel();
 
 private:
     QList<QByteArray> writeImages(int count, QSize size);
+    // Progressive photos of noise, each of its own seed, all of `size`.
+    QList<QByteArray> writeProgressive(int count, QSize size);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -58,6 +63,24 @@ QList<QByteArray> TestDecodePipeline::writeImages(int count, QSize size)
     QList<QByteArray> paths;
     for (const QString &name : names)
         paths.append(QFile::encodeName(m_dir->filePath(name)));
+    return paths;
+}
+
+QList<QByteArray> TestDecodePipeline::writeProgressive(int count, QSize size)
+{
+    QList<QByteArray> paths;
+    for (int i = 0; i < count; ++i) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y,
+                               qRgb((x * 7 + i * 31) % 256, (y * 5 + i * 17) % 256,
+                                    ((x ^ y) * 3 + i * 59) % 256));
+        const QString path = m_dir->filePath(QStringLiteral("photo%1.jpg").arg(i));
+        if (!test::writeBytes(path, test::encodeScriptedJpeg(image, {})))
+            return {};
+        paths.append(QFile::encodeName(path));
+    }
     return paths;
 }
 
@@ -211,6 +234,38 @@ void TestDecodePipeline::cancelStopsStartingWork()
     QTest::qWait(100);
     QCOMPARE(pipeline->startedCount(), started);
     pipeline.reset(); // waits for the decodes that were running
+}
+
+void TestDecodePipeline::keptCoefficientMemoryChangesNoPixel_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("oneAtATime");
+    QTest::newRow("four at once") << 4 << false;
+    QTest::newRow("one at a time") << 3 << true;
+    QTest::newRow("every core") << QThread::idealThreadCount() << false;
+}
+
+// Progressive photos of one size: later decodes are given the coefficient memory of
+// earlier ones, on whichever worker, and every result is that of a decode on its own.
+void TestDecodePipeline::keptCoefficientMemoryChangesNoPixel()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, oneAtATime);
+    const QList<QByteArray> paths = writeProgressive(24, QSize(640, 480));
+    QCOMPARE(paths.size(), 24);
+    // Room for one decode and the memory kept beside it, not for two decodes.
+    const LoadPlan plan = planThumbnailLoad(paths[0], Box);
+    QVERIFY(plan.blockBytes > 0);
+    const qint64 budget = oneAtATime ? plan.memory * 3 / 2 : 0;
+    DecodePipeline pipeline(paths, Box, jobs, budget);
+    for (int i = 0; i < paths.size(); ++i) {
+        const ImageLoad load = pipeline.next();
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(load.image, loadImage(paths[i], Box).image);
+    }
+    QVERIFY(pipeline.reusedBlockCount() >= paths.size() - pipeline.peakDecodingCount() - 1);
+    if (oneAtATime)
+        QCOMPARE(pipeline.peakDecodingCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDecodePipeline)
