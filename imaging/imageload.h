@@ -7,6 +7,7 @@
 
 namespace vuk {
 
+class JpegBandHelpers;
 class JpegBlocks;
 
 // What reading one image file gives: the picture as it is meant to be seen (EXIF
@@ -77,6 +78,8 @@ struct LoadResources
     // Where a JPEG decode that keeps all its coefficients lays them out; memory kept
     // there from an earlier decode of the same size is used again.
     JpegBlocks *blocks = nullptr;
+    // Threads that may decode bands of a thumbnail's JPEG that has restart markers.
+    JpegBandHelpers *helpers = nullptr;
 };
 
 ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits,

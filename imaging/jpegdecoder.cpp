@@ -1,6 +1,7 @@
 #include "imaging/jpegdecoder.h"
 
 #include "imaging/imagereasons.h"
+#include "imaging/jpegbands.h"
 #include "imaging/jpegplan.h"
 #include "imaging/jpegreader.h"
 #include "imaging/jpegreasons.h"
@@ -41,6 +42,8 @@ struct Input
 {
     QByteArrayView data;
     SafeFile *file = nullptr;
+    QByteArrayView head{};              // the start of the input, with every header segment
+    JpegBandHelpers *helpers = nullptr; // threads that may take bands of the decode
 
     ByteReader bytes(const JpegReader &reader) const
     {
@@ -84,8 +87,11 @@ Decoded decodeScaled(JpegReader &reader, const Input &input, qint64 libjpegMemor
     QImage image(reader.outputSize(), QImage::Format_RGB32);
     if (image.isNull())
         return {{}, noMemoryReason()};
-    if (!reader.decode(image.bits(), image.bytesPerLine()))
-        return {{}, jpegFailureReason(reader.failure(), input.file, false)};
+    JpegReader::Failure failure = JpegReader::Failure::None;
+    if (!decodeSharingBands(reader, {input.head, input.data, input.file}, image.bits(),
+                            image.bytesPerLine(), thumbnailSettings ? input.helpers : nullptr,
+                            failure))
+        return {{}, jpegFailureReason(failure, input.file, false)};
     if (reader.isCmyk())
         cmykToRgbInPlace(image);
     return {std::move(image), {}};
@@ -151,7 +157,7 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box, const JpegDecodeO
         return failure(emptyFile());
     JpegReader reader(data);
     reader.setBlocks(options.resources.blocks);
-    return decode(reader, data, {data}, box, options);
+    return decode(reader, data, {data, nullptr, data, options.resources.helpers}, box, options);
 }
 
 ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
@@ -164,7 +170,7 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
         return failure(error);
     JpegReader reader(file, options.chunkBytes);
     reader.setBlocks(options.resources.blocks);
-    return decode(reader, head, {{}, &file}, box, options);
+    return decode(reader, head, {{}, &file, head, options.resources.helpers}, box, options);
 }
 
 qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options,

@@ -270,17 +270,62 @@ bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine)
 {
     if (setjmp(m_error.jump))
         return false;
-    fillRows(&m_info, bits, bytesPerLine);
+    fillRows(&m_info, bits, bytesPerLine, nullptr);
     return true;
 }
 
-void JpegReader::fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine)
+bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine, const RowGate &until)
+{
+    if (setjmp(m_error.jump))
+        return false;
+    fillRows(&m_info, bits, bytesPerLine, &until);
+    return true;
+}
+
+JpegReader::Intervals JpegReader::intervals() const
+{
+    Intervals result;
+    if (!m_headerRead || m_info.progressive_mode || m_info.arith_code ||
+        m_info.comps_in_scan != m_info.num_components || m_info.do_fancy_upsampling ||
+        m_info.restart_interval == 0)
+        return result;
+    // As libjpeg lays out the scan when it starts it: a scan of one component has MCUs of
+    // one block, an interleaved one of the largest sampling factors' blocks.
+    result.restartInterval = int(m_info.restart_interval);
+    if (m_info.num_components == 1) {
+        result.mcusPerRow = int(m_info.comp_info[0].width_in_blocks);
+        result.mcuRows = int(m_info.comp_info[0].height_in_blocks);
+        result.mcuHeight = DCTSIZE;
+    } else {
+        const int width = m_info.max_h_samp_factor * DCTSIZE;
+        result.mcuHeight = m_info.max_v_samp_factor * DCTSIZE;
+        result.mcusPerRow = int((m_info.image_width + unsigned(width) - 1) / unsigned(width));
+        result.mcuRows = int((m_info.image_height + unsigned(result.mcuHeight) - 1) /
+                             unsigned(result.mcuHeight));
+    }
+    result.denominator = int(m_info.scale_denom / m_info.scale_num);
+    return result;
+}
+
+void JpegReader::fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine,
+                          const RowGate *until)
 {
     jpeg_start_decompress(info);
+    JDIMENSION limit = until ? 0 : info->output_height;
     while (info->output_scanline < info->output_height) {
+        if (until && info->output_scanline >= limit) {
+            limit = JDIMENSION(
+                std::clamp((*until)(int(info->output_scanline)), 0, int(info->output_height)));
+            if (limit <= info->output_scanline) {
+                // The rest is another decode's: nothing is left to check here.
+                jpeg_abort_decompress(info);
+                return;
+            }
+        }
         // libjpeg hands out at most rec_outbuf_height (up to 4) rows a call.
         JSAMPROW rows[4];
-        const int count = int(std::min(info->output_height - info->output_scanline, 4u));
+        const int count = int(std::min({info->output_height - info->output_scanline, 4u,
+                                        until ? limit - info->output_scanline : 4u}));
         for (int i = 0; i < count; ++i)
             rows[i] = bits + qsizetype(info->output_scanline + unsigned(i)) * bytesPerLine;
         jpeg_read_scanlines(info, rows, JDIMENSION(count));

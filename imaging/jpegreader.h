@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 
 #include <jpeglib.h>
 
@@ -92,6 +93,24 @@ public:
 
     // Decodes every row into `bits`, rows `bytesPerLine` apart, outputSize() large.
     bool decode(uchar *bits, qsizetype bytesPerLine);
+    // The same, asking `until(row)` before it reads output row `row` how far it may read:
+    // rows up to the answer, exclusive. An answer of `row` or less ends the decode there,
+    // successfully, with the rows below left as they were.
+    using RowGate = std::function<int(int row)>;
+    bool decode(uchar *bits, qsizetype bytesPerLine, const RowGate &until);
+
+    // After setScale(): how the single scan of a sequential Huffman-coded stream cuts into
+    // restart intervals, for a decode that shares its rows out; restartInterval is 0 for any
+    // other stream, and for one whose output needs context across rows (fancy upsampling).
+    struct Intervals
+    {
+        int restartInterval = 0; // MCUs between restart markers
+        int mcusPerRow = 0;
+        int mcuRows = 0;
+        int mcuHeight = 0;   // pixels of the stored picture
+        int denominator = 1; // the output is the stored picture reduced this much
+    };
+    Intervals intervals() const;
 
     Failure failure() const { return m_error.failure; }
     // How much of a file is read at a time; 0 for data in memory.
@@ -122,7 +141,8 @@ private:
     };
 
     void setUp();
-    static void fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine);
+    static void fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine,
+                         const RowGate *until);
 
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};

@@ -54,6 +54,18 @@ bool SafeFile::open(const QByteArray &path)
     return true;
 }
 
+bool SafeFile::openSame(const SafeFile &other)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_error.clear();
+    m_fd = ::fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0);
+    m_size = m_fd >= 0 ? other.m_size : 0;
+    if (m_fd < 0)
+        m_error = systemErrorReason(errno);
+    return m_fd >= 0;
+}
+
 bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
 {
     while (length > 0) {

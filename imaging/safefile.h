@@ -19,6 +19,9 @@ public:
     // `path` in the file system's own bytes. False with error() set when the file cannot
     // be opened or is not a regular file.
     bool open(const QByteArray &path);
+    // The file that `other` has open, through a descriptor of its own: for a reader on
+    // another thread. False with error() set when no descriptor can be had.
+    bool openSame(const SafeFile &other);
 
     qint64 size() const { return m_size; }
     const QString &error() const { return m_error; }

@@ -247,6 +247,8 @@ QByteArray compressScripted(const QImage &image, const ScriptedJpeg &options, co
         info.comp_info[0].v_samp_factor = lumaSampling[1];
     }
     info.restart_in_rows = options.restartRows;
+    if (options.restartMcus > 0)
+        info.restart_interval = unsigned(options.restartMcus);
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     info.optimize_coding = options.arithmetic ? FALSE : TRUE;
     if (options.script == ScanScript::Simple) {

@@ -66,6 +66,7 @@ struct ScriptedJpeg
     int restartRows = 0; // a restart marker after every so many MCU rows
     bool arithmetic = false;
     int quality = 90;
+    int restartMcus = 0; // a restart marker after every so many MCUs, in place of rows
 };
 QByteArray encodeScriptedJpeg(const QImage &image, const ScriptedJpeg &options = {});
 
