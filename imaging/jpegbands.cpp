@@ -229,7 +229,14 @@ bool JpegBandWork::walk()
     if (b != Eoi)
         return false;
     m_ends[size_t(m_bandCount - 1)] = at;
-    return std::none_of(m_ends.begin(), m_ends.end(), [](qint64 end) { return end < 0; });
+    // A run holds at least one band, and no more data than its memory allows.
+    for (int band = 0; band < m_bandCount; ++band) {
+        const qint64 length = m_ends[size_t(band)] - m_begins[size_t(band)];
+        if (m_ends[size_t(band)] < 0 || m_begins[size_t(band)] < 0 || length < 0 ||
+            length > MaxRunBytes)
+            return false;
+    }
+    return true;
 }
 
 JpegReader::Failure JpegBandWork::decodeRun(int first, int end)

@@ -65,7 +65,7 @@ public:
 private:
     JpegBandWork() = default;
     // Finds where each band's data begins and ends; false when the scan is not as its
-    // header says.
+    // header says, or a band holds more data than a run may.
     bool walk();
     JpegReader::Failure decodeRun(int first, int end);
     int outputRowOf(int band) const;
