@@ -146,6 +146,13 @@ int JpegBandWork::claimFrom(int row)
 
 bool JpegBandWork::help()
 {
+    // Counted from here: the walk reads the decode's input too, which must not go away.
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished || m_failure != Failure::None)
+            return false;
+        ++m_running;
+    }
     std::call_once(m_walked, [this] {
         const bool cuttable = walk();
         std::lock_guard lock(m_mutex);
@@ -156,8 +163,11 @@ bool JpegBandWork::help()
     int end = 0;
     {
         std::lock_guard lock(m_mutex);
-        if (m_finished || !m_cuttable || m_failure != Failure::None || m_back <= m_front)
+        if (m_finished || !m_cuttable || m_failure != Failure::None || m_back <= m_front) {
+            --m_running;
+            m_idle.notify_all();
             return false;
+        }
         // About half of what is left, and no more data than a run may hold, at least a band.
         end = m_back;
         first = end - 1;
@@ -166,7 +176,6 @@ bool JpegBandWork::help()
                m_ends[size_t(end - 1)] - m_begins[size_t(first - 1)] <= MaxRunBytes)
             --first;
         m_back = first;
-        ++m_running;
     }
     const Failure failure = decodeRun(first, end);
     std::lock_guard lock(m_mutex);

@@ -55,7 +55,7 @@ public:
     // once the rest is taken.
     int claimFrom(int row);
     // For the decoding thread, once it is done: lets no one start another band, waits for
-    // the bands that are being decoded, and returns the first failure of any.
+    // the helpers still reading its input, and returns the first failure of any band.
     JpegReader::Failure finish();
 
     // A run is short, so that the decoding thread, once it meets the runs taken from below,
@@ -96,9 +96,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
-    int m_front = 0; // bands before it are the decoding thread's
-    int m_back = 0;  // bands from it on are helpers'
-    int m_running = 0;
+    int m_front = 0;   // bands before it are the decoding thread's
+    int m_back = 0;    // bands from it on are helpers'
+    int m_running = 0; // helpers in help()
     bool m_finished = false;
     JpegReader::Failure m_failure = JpegReader::Failure::None;
 };

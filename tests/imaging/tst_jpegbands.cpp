@@ -40,6 +40,14 @@ private:
     int m_runs;
 };
 
+// Keeps the work and helps only when asked, after the decode.
+class Late : public JpegBandHelpers
+{
+public:
+    void offer(const std::shared_ptr<JpegBandWork> &offered) override { work = offered; }
+    std::shared_ptr<JpegBandWork> work;
+};
+
 // Threads of their own that take runs while the decode works down from the top.
 class Threads : public JpegBandHelpers
 {
@@ -128,6 +136,7 @@ private slots:
     void damageInABandFailsTheDecode_data();
     void damageInABandFailsTheDecode();
     void streamsWithoutMarkersAreNotShared();
+    void aHelperComingLateFindsNothing();
 
 private:
     // Through the entry point of this round: the bytes in memory, or the file streamed.
@@ -276,6 +285,21 @@ void TestJpegBands::streamsWithoutMarkersAreNotShared()
                    &helpers)
                 .ok());
     QCOMPARE(helpers.offers, 0);
+}
+
+// A work outlives its decode in the hands of its helpers; the decode's file and memory do
+// not, and are never read after it.
+void TestJpegBands::aHelperComingLateFindsNothing()
+{
+    Late helpers;
+    {
+        const QByteArray jpeg = encodeScriptedJpeg(texture(QSize(1500, 1003), 10),
+                                                   {JpegColour::Ycc420, ScanScript::Sequential, 1});
+        QVERIFY(decode(jpeg, ThumbBox, &helpers).ok());
+    }
+    QVERIFY(helpers.work);
+    QVERIFY(!helpers.work->help());
+    QCOMPARE(helpers.work->unclaimed(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestJpegBands)
