@@ -217,8 +217,8 @@ std::shared_ptr<JpegBandWork> DecodePipeline::workToHelp()
 }
 
 // Waits, with `lock` held, until the decode of `index` may start: those picked before it
-// have started and its memory fits the budget beside the decodes running. Kept memory does not
-// hold a decode back: it is given to the decode, or given up to make room.
+// have started and its memory fits the budget beside the decodes running. Kept memory does
+// not hold a decode back: it is given to the decode, or given up to make room.
 DecodePipeline::Admission DecodePipeline::admit(int index, std::unique_lock<std::mutex> &lock,
                                                 LoadPlan &plan, Blocks &blocks,
                                                 std::vector<Blocks> &released)

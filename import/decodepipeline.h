@@ -25,8 +25,9 @@ namespace vuk {
 
 // Decodes a list of image files on worker threads, a bounded window ahead of the consumer,
 // who takes the results in list order. Only the window's results (decoding or decoded, not
-// yet taken) are held, so memory stays bounded however long the list is. Within the
-// window the largest file starts first, so that the last decode to finish is a short one.
+// yet taken) are held, so memory stays bounded however long the list is. Once what is left
+// fits the window the largest file starts first, so that the last decode to finish is a
+// short one.
 // Decodes also start only while the memory their plans need together stays within a
 // budget, in the order they were picked; a file above the whole budget is decoded alone.
 //
