@@ -66,7 +66,8 @@ bool copyHeader(QByteArrayView head, QByteArray &header, qsizetype &heightAt, qi
         const bool needed = frame || marker == 0xDB || marker == 0xC4 || marker == 0xDD ||
                             marker == 0xE0 || marker == 0xEE || marker == Sos;
         const bool skipped = (marker >= 0xE1 && marker <= 0xEF) || marker == 0xFE;
-        if (!needed && !skipped)
+        // A frame header holds its precision, height, width and components.
+        if ((!needed && !skipped) || (frame && length < 8))
             return false;
         if (needed) {
             if (frame)
