@@ -51,7 +51,8 @@ ImageLoad loadBmp(SafeFile &file, const QByteArray &head, const QSize &box,
 }
 
 ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &limits,
-                  LoadPurpose purpose, const QByteArray &screenProfile = {})
+                  LoadPurpose purpose, const QByteArray &screenProfile = {},
+                  const LoadResources &resources = {})
 {
     SafeFile file;
     if (!file.open(path))
@@ -69,7 +70,8 @@ ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &li
         load = loadBmp(file, head, box, limits, screenProfile);
     } else if (head.startsWith("\xff\xd8\xff")) {
         // Streamed from the file: a decode holds its output and a chunk, not the file.
-        load = decodeJpeg(file, box, {purpose, JpegChunkBytes, limits.maxMemory, screenProfile});
+        load = decodeJpeg(file, box,
+                          {purpose, JpegChunkBytes, limits.maxMemory, screenProfile, resources});
     } else {
         return failure(QStringLiteral("BMP でも JPEG でもありません"));
     }
@@ -91,9 +93,10 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box)
     return loadFor(path, box, LoadLimits(), LoadPurpose::Thumbnail);
 }
 
-ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits)
+ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits,
+                    const LoadResources &resources)
 {
-    return loadFor(path, box, limits, LoadPurpose::Thumbnail);
+    return loadFor(path, box, limits, LoadPurpose::Thumbnail, {}, resources);
 }
 
 ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box,

@@ -7,6 +7,9 @@
 
 namespace vuk {
 
+class JpegBandHelpers;
+class JpegBlocks;
+
 // What reading one image file gives: the picture as it is meant to be seen (EXIF
 // orientation applied), fitted into the box that was asked for, and the full picture's
 // pixel size (also oriented). On failure `error` says why, in the user's language.
@@ -76,6 +79,17 @@ struct LoadLimits
     qint64 maxMemory = DefaultMaxMemory;
 };
 
-ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits);
+// What a load may borrow from its caller, to be used by one load at a time.
+struct LoadResources
+{
+    // Where a JPEG decode that keeps all its coefficients lays them out; memory kept
+    // there from an earlier decode of the same size is used again.
+    JpegBlocks *blocks = nullptr;
+    // Threads that may decode bands of a thumbnail's JPEG that has restart markers.
+    JpegBandHelpers *helpers = nullptr;
+};
+
+ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &limits,
+                    const LoadResources &resources = {});
 
 } // namespace vuk

@@ -3,6 +3,7 @@
 #include "imaging/colourtransform.h"
 #include "imaging/iccprofile.h"
 #include "imaging/imagereasons.h"
+#include "imaging/jpegbands.h"
 #include "imaging/jpegplan.h"
 #include "imaging/jpegreader.h"
 #include "imaging/jpegreasons.h"
@@ -31,6 +32,8 @@ struct Input
     QByteArrayView data;
     SafeFile *file = nullptr;
     qsizetype chunkBytes = 0;
+    QByteArrayView head{};              // the start of the input, with every header segment
+    JpegBandHelpers *helpers = nullptr; // threads that may take bands of the decode
 
     ByteReader bytes() const { return file ? ByteReader(*file, 0, chunkBytes) : ByteReader(data); }
     // A reader of its own, from the start.
@@ -83,8 +86,11 @@ Decoded decodeScaled(JpegReader &reader, const Input &input, qint64 libjpegMemor
     QImage image(reader.outputSize(), QImage::Format_RGB32);
     if (image.isNull())
         return {{}, noMemoryReason()};
-    if (!reader.decode(image.bits(), image.bytesPerLine()))
-        return {{}, jpegFailureReason(reader.failure(), input.file, false)};
+    JpegReader::Failure failure = JpegReader::Failure::None;
+    if (!decodeSharingBands(reader, {input.head, input.data, input.file}, image.bits(),
+                            image.bytesPerLine(), thumbnailSettings ? input.helpers : nullptr,
+                            failure))
+        return {{}, jpegFailureReason(failure, input.file, false)};
     colour.apply(image);
     return {std::move(image), {}};
 }
@@ -204,8 +210,10 @@ ImageLoad decodeJpeg(const QByteArray &data, const QSize &box, const JpegDecodeO
     if (data.isEmpty())
         return failure(emptyFile());
     JpegReader reader(data);
+    reader.setBlocks(options.resources.blocks);
     ByteReader bytes(data);
-    return decode(reader, data, {data, nullptr, 0}, box, options, readJpegIccProfile(bytes));
+    return decode(reader, data, {data, nullptr, 0, data, options.resources.helpers}, box, options,
+                  readJpegIccProfile(bytes));
 }
 
 ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
@@ -217,12 +225,14 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
     if (head.isEmpty())
         return failure(error);
     JpegReader reader(file, options.chunkBytes);
-    const Input input{{}, &file, reader.chunkBytes()};
+    reader.setBlocks(options.resources.blocks);
+    const Input input{{}, &file, reader.chunkBytes(), head, options.resources.helpers};
     ByteReader bytes = input.bytes();
     return decode(reader, head, input, box, options, readJpegIccProfile(bytes));
 }
 
-qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options)
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options,
+                        qint64 *blockBytes)
 {
     QString error;
     const QByteArray head = file.size() > 0 ? readHead(file, error) : QByteArray();
@@ -235,6 +245,8 @@ qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOption
     const JpegPlan plan = planJpegDecode(
         reader, {head, box, options.purpose, std::numeric_limits<qint64>::max(), profileBytes},
         &file);
+    if (blockBytes)
+        *blockBytes = plan.error.isEmpty() ? reader.coefficientBytes() : 0;
     return plan.error.isEmpty() ? plan.memory : 0;
 }
 

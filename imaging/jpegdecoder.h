@@ -23,6 +23,8 @@ struct JpegDecodeOptions
     qint64 maxMemory = LoadLimits::DefaultMaxMemory;
     // The ICC profile of the screen that the picture is shown on; empty for sRGB.
     QByteArray screenProfile = {};
+    // Memory and threads that the decode may use beyond its own.
+    LoadResources resources{};
 };
 
 // Decodes a JPEG with its EXIF orientation applied, in sRGB (or the screen's colours given
@@ -47,7 +49,9 @@ ImageLoad decodeJpeg(SafeFile &file, const QSize &box, const JpegDecodeOptions &
 // its turned copy, the final fit, an embedded thumbnail's decode, and the colour profiles
 // with their conversion. Not limited by
 // options.maxMemory: a plan above it is refused by the decode at once. 0 when the headers
-// are unreadable.
-qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {});
+// are unreadable. `blockBytes`, when given, is set to the part of it that the decode lays
+// out in LoadResources::blocks: 0 unless the stream keeps all its coefficients.
+qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOptions &options = {},
+                        qint64 *blockBytes = nullptr);
 
 } // namespace vuk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/jpegblocks.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -11,13 +13,13 @@ namespace vuk {
 // Counts what one libjpeg decompression allocates and fails, with libjpeg's own
 // out-of-memory error, any allocation that would take it past a limit, so that no decode
 // holds more than it planned for, whatever its file claims. It sits in front of the
-// memory manager's entry points, through which every module of libjpeg allocates; the
-// whole-image coefficient arrays are counted when they are requested and checked before
-// they are realized. Memory is counted as taken until the decompression ends.
+// memory manager's entry points, through which every module of libjpeg allocates. Memory
+// is counted as taken until the decompression ends.
 //
-// Those arrays (72 MB for 24 megapixels at 4:2:0) are also given transparent huge pages:
-// zeroing them page by page otherwise costs some 18,000 page faults a decode, which
-// decodes on several threads of one process also contend for.
+// The whole-image coefficient arrays (72 MB for 24 megapixels at 4:2:0) are the guard's
+// own: counted when they are requested, checked before they are realized, and laid out
+// in one JpegBlocks, which a caller may keep for the next decode. Their rows are zeroed
+// as they are first reached, unless the memory is still as the kernel gave it.
 class JpegMemoryGuard
 {
 public:
@@ -29,8 +31,13 @@ public:
     qint64 limit() const { return m_limit; }
     // Taken so far, libjpeg's rounding and headers included.
     qint64 used() const { return m_used; }
+    // Where the coefficient arrays are laid out; the guard's own when none is set. Before
+    // install(); `blocks` must outlive the decompression.
+    void setBlocks(JpegBlocks *blocks) { m_blocks = blocks ? blocks : &m_ownBlocks; }
 
 private:
+    struct BlockArray;
+
     static JpegMemoryGuard &of(j_common_ptr info);
     // Counts `bytes`, or fails the decompression when they do not fit the limit.
     void take(j_common_ptr info, qint64 bytes);
@@ -48,24 +55,21 @@ private:
                                               JDIMENSION blocksPerRow, JDIMENSION rows,
                                               JDIMENSION maxAccess);
     static void realizeVirtArrays(j_common_ptr info);
+    static JBLOCKARRAY accessVirtBarray(j_common_ptr info, jvirt_barray_ptr array,
+                                        JDIMENSION startRow, JDIMENSION rows, boolean writable);
+    static void freePool(j_common_ptr info, int pool);
 
-    static void adviseHugePages(j_common_ptr info, jvirt_barray_ptr array, JDIMENSION blocksPerRow,
-                                JDIMENSION rows);
-
-    struct BlockArray
-    {
-        jvirt_barray_ptr array;
-        JDIMENSION blocksPerRow;
-        JDIMENSION rows;
-    };
+    void layOutBlockArrays(j_common_ptr info);
 
     jpeg_memory_mgr m_library{}; // libjpeg's own entry points
     qint64 m_limit = 0;
     qint64 m_used = 0;
     qint64 m_requested = 0; // whole-image arrays requested, not yet realized
-    // The pre-zeroed block arrays requested, one per component at most.
-    BlockArray m_blockArrays[MAX_COMPONENTS]{};
+    // The coefficient arrays of the image being decoded, at most one per component.
+    BlockArray *m_blockArrays[MAX_COMPONENTS]{};
     int m_blockArrayCount = 0;
+    JpegBlocks m_ownBlocks;
+    JpegBlocks *m_blocks = &m_ownBlocks;
 };
 
 } // namespace vuk

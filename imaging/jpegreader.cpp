@@ -80,15 +80,17 @@ void JpegReader::setUp()
     // libjpeg only warns about missing or damaged data and would hand back a partly grey
     // picture: every warning fails the decode, but for stray bytes between segments, which
     // some cameras and editors leave and which cost no picture data, and for a Huffman code
-    // that no table holds in a sequential scan. There libjpeg-turbo's fast path reads such a
-    // code as zero without a word, and takes that path wherever enough of the scan is in its
-    // buffer: the warning comes only from the slow path near the end of a read, so it would
-    // fail a file or not by where the reads happen to end. Progressive scans always warn.
+    // that no table holds in a sequential scan without restart markers. There
+    // libjpeg-turbo's fast path reads such a code as zero without a word, and takes that
+    // path wherever enough of the scan is in its buffer: the warning comes only from the
+    // slow path near the end of a read, so it would fail a file or not by where the reads
+    // happen to end. Progressive scans and scans with restart markers take the slow path
+    // throughout, and fail on every read alike.
     m_error.emit_message = [](j_common_ptr info, int level) {
         const int code = info->err->msg_code;
-        const bool sequential = !reinterpret_cast<j_decompress_ptr>(info)->progressive_mode;
-        if (level < 0 && code != JWRN_EXTRANEOUS_DATA &&
-            !(code == JWRN_HUFF_BAD_CODE && sequential))
+        const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+        const bool fastPath = !decompress->progressive_mode && decompress->restart_interval == 0;
+        if (level < 0 && code != JWRN_EXTRANEOUS_DATA && !(code == JWRN_HUFF_BAD_CODE && fastPath))
             info->err->error_exit(info);
     };
     m_error.output_message = outputNothing;
@@ -282,34 +284,72 @@ bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine)
 {
     if (setjmp(m_error.jump))
         return false;
-    fillRows(&m_info, bits, bytesPerLine, m_info.output_height);
+    fillRows(&m_info, bits, bytesPerLine, nullptr);
+    return true;
+}
+
+bool JpegReader::decode(uchar *bits, qsizetype bytesPerLine, const RowGate &until)
+{
+    if (setjmp(m_error.jump))
+        return false;
+    fillRows(&m_info, bits, bytesPerLine, &until);
     return true;
 }
 
 bool JpegReader::decodeTop(uchar *bits, qsizetype bytesPerLine, int rows)
 {
-    if (setjmp(m_error.jump))
-        return false;
-    fillRows(&m_info, bits, bytesPerLine, unsigned(std::max(rows, 0)));
-    return true;
+    return decode(bits, bytesPerLine, [rows](int) { return rows; });
 }
 
-void JpegReader::fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine, unsigned rows)
+JpegReader::Intervals JpegReader::intervals() const
+{
+    Intervals result;
+    if (!m_headerRead || m_info.progressive_mode || m_info.arith_code ||
+        m_info.comps_in_scan != m_info.num_components || m_info.do_fancy_upsampling ||
+        m_info.restart_interval == 0)
+        return result;
+    // As libjpeg lays out the scan when it starts it: a scan of one component has MCUs of
+    // one block, an interleaved one of the largest sampling factors' blocks.
+    result.restartInterval = int(m_info.restart_interval);
+    if (m_info.num_components == 1) {
+        result.mcusPerRow = int(m_info.comp_info[0].width_in_blocks);
+        result.mcuRows = int(m_info.comp_info[0].height_in_blocks);
+        result.mcuHeight = DCTSIZE;
+    } else {
+        const int width = m_info.max_h_samp_factor * DCTSIZE;
+        result.mcuHeight = m_info.max_v_samp_factor * DCTSIZE;
+        result.mcusPerRow = int((m_info.image_width + unsigned(width) - 1) / unsigned(width));
+        result.mcuRows = int((m_info.image_height + unsigned(result.mcuHeight) - 1) /
+                             unsigned(result.mcuHeight));
+    }
+    result.denominator = int(m_info.scale_denom / m_info.scale_num);
+    return result;
+}
+
+void JpegReader::fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine,
+                          const RowGate *until)
 {
     jpeg_start_decompress(info);
-    const unsigned end = std::min(rows, info->output_height);
-    while (info->output_scanline < end) {
+    JDIMENSION limit = until ? 0 : info->output_height;
+    while (info->output_scanline < info->output_height) {
+        if (until && info->output_scanline >= limit) {
+            limit = JDIMENSION(
+                std::clamp((*until)(int(info->output_scanline)), 0, int(info->output_height)));
+            if (limit <= info->output_scanline) {
+                // The rest is another decode's: nothing is left to check here.
+                jpeg_abort_decompress(info);
+                return;
+            }
+        }
         // libjpeg hands out at most rec_outbuf_height (up to 4) rows a call.
-        JSAMPROW out[4];
-        const unsigned count = std::min(end - info->output_scanline, 4u);
-        for (unsigned i = 0; i < count; ++i)
-            out[i] = bits + qsizetype(info->output_scanline + i) * bytesPerLine;
-        jpeg_read_scanlines(info, out, JDIMENSION(count));
+        JSAMPROW rows[4];
+        const int count = int(std::min({info->output_height - info->output_scanline, 4u,
+                                        until ? limit - info->output_scanline : 4u}));
+        for (int i = 0; i < count; ++i)
+            rows[i] = bits + qsizetype(info->output_scanline + unsigned(i)) * bytesPerLine;
+        jpeg_read_scanlines(info, rows, JDIMENSION(count));
     }
-    if (end == info->output_height)
-        jpeg_finish_decompress(info);
-    else
-        jpeg_abort_decompress(info);
+    jpeg_finish_decompress(info);
 }
 
 } // namespace vuk

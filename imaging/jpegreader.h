@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 
 #include <jpeglib.h>
 
@@ -85,15 +86,36 @@ public:
     // file's chunk, within which reading the header stays.
     static constexpr qint64 HeaderMemory = qint64(512) << 10;
     void setMemoryLimit(qint64 bytes) { m_memory.setLimit(bytes); }
+    // Where the coefficients of a stream that keeps them all are laid out (null: memory of
+    // the reader's own); before readHeader(). `blocks` must outlive the reader.
+    void setBlocks(JpegBlocks *blocks) { m_memory.setBlocks(blocks); }
     // What libjpeg has allocated so far.
     qint64 memoryUsed() const { return m_memory.used(); }
 
     // Decodes every row into `bits`, rows `bytesPerLine` apart, outputSize() large.
     bool decode(uchar *bits, qsizetype bytesPerLine);
+    // The same, asking `until(row)` before it reads output row `row` how far it may read:
+    // rows up to the answer, exclusive. An answer of `row` or less ends the decode there,
+    // successfully, with the rows below left as they were.
+    using RowGate = std::function<int(int row)>;
+    bool decode(uchar *bits, qsizetype bytesPerLine, const RowGate &until);
     // Decodes the first `rows` rows only (at most outputSize().height()), into a picture
     // of that height, and stops there: the rest of the data is not read. The reader is then
     // done. For a stream that keeps its coefficients every scan it is fed is read first.
     bool decodeTop(uchar *bits, qsizetype bytesPerLine, int rows);
+
+    // After setScale(): how the single scan of a sequential Huffman-coded stream cuts into
+    // restart intervals, for a decode that shares its rows out; restartInterval is 0 for any
+    // other stream, and for one whose output needs context across rows (fancy upsampling).
+    struct Intervals
+    {
+        int restartInterval = 0; // MCUs between restart markers
+        int mcusPerRow = 0;
+        int mcuRows = 0;
+        int mcuHeight = 0;   // pixels of the stored picture
+        int denominator = 1; // the output is the stored picture reduced this much
+    };
+    Intervals intervals() const;
 
     Failure failure() const { return m_error.failure; }
     // How much of a file is read at a time; 0 for data in memory.
@@ -124,7 +146,8 @@ private:
     };
 
     void setUp();
-    static void fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine, unsigned rows);
+    static void fillRows(j_decompress_ptr info, uchar *bits, qsizetype bytesPerLine,
+                         const RowGate *until);
 
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};

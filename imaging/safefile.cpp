@@ -59,6 +59,22 @@ bool SafeFile::openAt(int dir, const QByteArray &name, Links links)
     return true;
 }
 
+bool SafeFile::openSame(const SafeFile &other)
+{
+    m_fd.reset(::fcntl(other.m_fd.get(), F_DUPFD_CLOEXEC, 0));
+    m_error.clear();
+    m_problem = Problem::None;
+    m_systemError = 0;
+    if (!m_fd) {
+        m_status = {};
+        m_size = 0;
+        return fail(Problem::Open, errno, systemErrorReason(errno));
+    }
+    m_status = other.m_status;
+    m_size = other.m_size;
+    return true;
+}
+
 bool SafeFile::readAt(qint64 offset, char *buffer, qint64 length)
 {
     while (length > 0) {

@@ -45,6 +45,9 @@ public:
     bool open(const QByteArray &path);
     // The same for `name` in the folder open as `dir` (AT_FDCWD: the current folder).
     bool openAt(int dir, const QByteArray &name, Links links);
+    // The file that `other` has open, through a descriptor of its own: for a reader on
+    // another thread. False with error() set when no descriptor can be had.
+    bool openSame(const SafeFile &other);
 
     int fd() const { return m_fd.get(); }
     // What fstat said of the open file: its owner, mode, links and size.

@@ -43,11 +43,11 @@ LoadPlan planThumbnailLoad(const QByteArray &path, const QSize &box)
         return planBmp(head, file.size());
     LoadPlan plan;
     if (head.startsWith("\xff\xd8\xff")) {
-        plan.memory = jpegDecodeMemory(file, box);
+        plan.memory = jpegDecodeMemory(file, box, {}, &plan.blockBytes);
         // Refused once its headers are read, before it allocates anything large: it waits
         // for no other decode to make room.
         if (plan.memory > plan.limits.maxMemory)
-            plan.memory = 0;
+            plan.memory = plan.blockBytes = 0;
     }
     return plan;
 }

@@ -16,6 +16,9 @@ struct LoadPlan
 {
     LoadLimits limits;
     qint64 memory = 0;
+    // Of `memory`, the coefficient arrays that a JPEG decode lays out in one block
+    // (LoadResources::blocks); 0 when it needs none.
+    qint64 blockBytes = 0;
 };
 
 // Reads the start of the file. A BMP, uncompressed or RLE, is streamed whatever its size:

@@ -88,23 +88,6 @@ ImageLoad decodeFile(const QByteArray &path, const QSize &box, qsizetype chunkBy
     return decodeJpeg(file, box, {purpose, chunkBytes});
 }
 
-// Noise over gradients: every block has AC coefficients, so that a scan left out where it
-// is needed changes pixels.
-QImage texture(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int n = int(random.bounded(96));
-            line[x] = qRgb((x * 255 / size.width() + n) % 256,
-                           (y * 255 / size.height() + 2 * n) % 256, (x + y + 3 * n) % 256);
-        }
-    }
-    return image;
-}
-
 // libjpeg's own full decode, through TurboJPEG, at 1/`denominator` with the thumbnail's
 // settings (fast DCT, plain upsampling): every scan, block smoothing at its default.
 QImage libjpegDecode(const QByteArray &jpeg, int denominator)

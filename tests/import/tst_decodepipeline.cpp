@@ -2,6 +2,7 @@
 
 // Local
 #include "tests/support/importfixtures.h"
+#include "tests/support/jpegfixtures.h"
 
 // Qt
 #include <QEventLoop>
@@ -16,6 +17,7 @@
 // std
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 using namespace vuk;
 
@@ -38,9 +40,18 @@ private slots:
     void signalsEachResultOnTheConsumersThread();
     void takeSkipsAheadAndRefusesWhatIsGone();
     void cancelStopsStartingWork();
+    void keptCoefficientMemoryChangesNoPixel_data();
+    void keptCoefficientMemoryChangesNoPixel();
+    void largestStartsFirstOnceTheRestFitsTheWindow_data();
+    void largestStartsFirstOnceTheRestFitsTheWindow();
+    void idleWorkersTakeBandsOfFewFiles();
 
 private:
     QList<QByteArray> writeImages(int count, QSize size);
+    // Progressive photos of noise, each of its own seed, all of `size`.
+    QList<QByteArray> writeProgressive(int count, QSize size);
+    // Photos of noise with a restart marker after every MCU row.
+    QList<QByteArray> writeRestartMarked(int count, QSize size);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -58,6 +69,39 @@ QList<QByteArray> TestDecodePipeline::writeImages(int count, QSize size)
     QList<QByteArray> paths;
     for (const QString &name : names)
         paths.append(QFile::encodeName(m_dir->filePath(name)));
+    return paths;
+}
+
+QList<QByteArray> TestDecodePipeline::writeProgressive(int count, QSize size)
+{
+    QList<QByteArray> paths;
+    for (int i = 0; i < count; ++i) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y,
+                               qRgb((x * 7 + i * 31) % 256, (y * 5 + i * 17) % 256,
+                                    ((x ^ y) * 3 + i * 59) % 256));
+        const QString path = m_dir->filePath(QStringLiteral("photo%1.jpg").arg(i));
+        if (!test::writeBytes(path, test::encodeScriptedJpeg(image, {})))
+            return {};
+        paths.append(QFile::encodeName(path));
+    }
+    return paths;
+}
+
+QList<QByteArray> TestDecodePipeline::writeRestartMarked(int count, QSize size)
+{
+    QList<QByteArray> paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("marked%1.jpg").arg(i));
+        const QByteArray jpeg =
+            test::encodeScriptedJpeg(test::texture(size, quint32(i + 1)),
+                                     {test::JpegColour::Ycc420, test::ScanScript::Sequential, 1});
+        if (!test::writeBytes(path, jpeg))
+            return {};
+        paths.append(QFile::encodeName(path));
+    }
     return paths;
 }
 
@@ -211,6 +255,101 @@ void TestDecodePipeline::cancelStopsStartingWork()
     QTest::qWait(100);
     QCOMPARE(pipeline->startedCount(), started);
     pipeline.reset(); // waits for the decodes that were running
+}
+
+void TestDecodePipeline::keptCoefficientMemoryChangesNoPixel_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("oneAtATime");
+    QTest::newRow("four at once") << 4 << false;
+    QTest::newRow("one at a time") << 3 << true;
+    QTest::newRow("every core") << QThread::idealThreadCount() << false;
+}
+
+// Progressive photos of one size: later decodes are given the coefficient memory of
+// earlier ones, on whichever worker, and every result is that of a decode on its own.
+void TestDecodePipeline::keptCoefficientMemoryChangesNoPixel()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, oneAtATime);
+    const QList<QByteArray> paths = writeProgressive(24, QSize(640, 480));
+    QCOMPARE(paths.size(), 24);
+    // Room for one decode and the memory kept beside it, not for two decodes.
+    const LoadPlan plan = planThumbnailLoad(paths[0], Box);
+    QVERIFY(plan.blockBytes > 0);
+    const qint64 budget = oneAtATime ? plan.memory * 3 / 2 : 0;
+    DecodePipeline pipeline(paths, Box, jobs, budget);
+    for (int i = 0; i < paths.size(); ++i) {
+        const ImageLoad load = pipeline.next();
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(load.image, loadImage(paths[i], Box).image);
+    }
+    QVERIFY(pipeline.reusedBlockCount() >= paths.size() - pipeline.peakDecodingCount() - 1);
+    if (oneAtATime)
+        QCOMPARE(pipeline.peakDecodingCount(), 1);
+}
+
+void TestDecodePipeline::largestStartsFirstOnceTheRestFitsTheWindow_data()
+{
+    QTest::addColumn<QList<int>>("sides");
+    QTest::addColumn<QList<int>>("decoded");
+    QTest::newRow("the larger of two first") << QList<int>{100, 600} << QList<int>{1, 0};
+    QTest::newRow("of three, in list order while the window holds two")
+        << QList<int>{100, 600, 100} << QList<int>{0, 1, 2};
+}
+
+// One worker, whose window is two files: the order of the signals is the order in which
+// it decodes.
+void TestDecodePipeline::largestStartsFirstOnceTheRestFitsTheWindow()
+{
+    QFETCH(QList<int>, sides);
+    QFETCH(QList<int>, decoded);
+    QList<QByteArray> paths;
+    for (int i = 0; i < sides.size(); ++i) {
+        const QString path = m_dir->filePath(QStringLiteral("side%1.bmp").arg(i));
+        QVERIFY(test::writeFilledImage(path, QSize(sides[i], sides[i]), test::indexColour(i)));
+        paths.append(QFile::encodeName(path));
+    }
+    auto pipeline = std::make_unique<DecodePipeline>(paths, Box, 1);
+    std::mutex mutex;
+    QList<int> order;
+    connect(
+        pipeline.get(), &DecodePipeline::resultReady, this,
+        [&](int index) {
+            std::lock_guard lock(mutex);
+            order.append(index);
+        },
+        Qt::DirectConnection);
+    // Nothing is taken until the window is full.
+    for (int i = 0; i < std::min(pipeline->window(), int(paths.size())); ++i)
+        QTRY_VERIFY(pipeline->isReady(i));
+    for (int i = 0; i < paths.size(); ++i) {
+        const ImageLoad load = pipeline->next();
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        QCOMPARE(test::pixelAt(load.image, 0, 0), test::indexColour(i));
+    }
+    pipeline.reset(); // the last signal may come after the last result was taken
+    std::lock_guard lock(mutex);
+    QCOMPARE(order, decoded);
+}
+
+// Two photos with restart markers and a worker per core: the idle workers decode bands of
+// them, and each thumbnail is that of a decode on its own.
+void TestDecodePipeline::idleWorkersTakeBandsOfFewFiles()
+{
+    const QList<QByteArray> paths = writeRestartMarked(2, QSize(1600, 1200));
+    QCOMPARE(paths.size(), 2);
+    int helped = 0;
+    for (int round = 0; round < 5; ++round) {
+        DecodePipeline pipeline(paths, Box, 6);
+        for (int i = 0; i < paths.size(); ++i) {
+            const ImageLoad load = pipeline.next();
+            QVERIFY2(load.ok(), qPrintable(load.error));
+            QCOMPARE(load.image, loadImage(paths[i], Box).image);
+        }
+        helped += pipeline.helpedRunCount();
+    }
+    QVERIFY(helped > 0);
 }
 
 QTEST_GUILESS_MAIN(TestDecodePipeline)

@@ -4,6 +4,7 @@
 #include "imaging/jpegscanmap.h"
 
 #include <QList>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <turbojpeg.h>
@@ -55,6 +56,21 @@ QImage quadrants(const QSize &size)
         for (int x = 0; x < size.width(); ++x)
             line[x] =
                 y < midY ? (x < midX ? TopLeft : TopRight) : (x < midX ? BottomLeft : BottomRight);
+    }
+    return image;
+}
+
+QImage texture(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(random.bounded(96));
+            line[x] = qRgb((x * 255 / size.width() + n) % 256,
+                           (y * 255 / size.height() + 2 * n) % 256, (x + y + 3 * n) % 256);
+        }
     }
     return image;
 }
@@ -264,6 +280,8 @@ QByteArray compressScripted(const QImage &image, const ScriptedJpeg &options, co
         info.comp_info[0].v_samp_factor = lumaSampling[1];
     }
     info.restart_in_rows = options.restartRows;
+    if (options.restartMcus > 0)
+        info.restart_interval = unsigned(options.restartMcus);
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     info.optimize_coding = options.arithmetic ? FALSE : TRUE;
     if (options.script == ScanScript::Simple) {

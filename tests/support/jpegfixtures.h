@@ -15,6 +15,10 @@ inline constexpr QRgb BottomLeft = 0xFF0000FF;  // blue
 inline constexpr QRgb BottomRight = 0xFFFFFF00; // yellow
 
 QImage quadrants(const QSize &size);
+// Noise over gradients: every block has AC coefficients, so that a scan left out where it
+// is needed, or a coefficient left over from another picture, changes pixels. Each seed
+// gives another picture.
+QImage texture(const QSize &size, quint32 seed = 11);
 // Left half `left`, right half `right`.
 QImage halves(const QSize &size, QRgb left, QRgb right);
 // Upright stripes of uneven widths and saturated colours, darkening downwards: detail in
@@ -67,6 +71,7 @@ struct ScriptedJpeg
     int restartRows = 0; // a restart marker after every so many MCU rows
     bool arithmetic = false;
     int quality = 90;
+    int restartMcus = 0; // a restart marker after every so many MCUs, in place of rows
 };
 QByteArray encodeScriptedJpeg(const QImage &image, const ScriptedJpeg &options = {});
 
