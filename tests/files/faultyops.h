@@ -3,6 +3,9 @@
 // Local
 #include "files/fileops.h"
 
+// Qt
+#include <QByteArray>
+
 // System
 #include <cerrno>
 #include <unistd.h>
@@ -86,6 +89,22 @@ private:
     int m_killAt;
     int m_calls = 0;
     bool m_struck = false;
+};
+
+// FaultyOps that notes which call renamed NAME.tp first: the commit's second rename, where a
+// test then makes the writer fail or stop.
+struct RecordRenameFinder : FaultyOps
+{
+    using FaultyOps::FaultyOps;
+    int renameAt(int dir, const char *from, const char *to) override
+    {
+        const int result = FaultyOps::renameAt(dir, from, to);
+        if (!recordRename && QByteArray(to) == recordName)
+            recordRename = calls();
+        return result;
+    }
+    QByteArray recordName = "trip.tp";
+    int recordRename = 0;
 };
 
 } // namespace vuk::test

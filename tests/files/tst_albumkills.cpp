@@ -126,21 +126,8 @@ void TestAlbumKills::failedCommitKilledInItsRollBack()
 {
     QFETCH(bool, refuseLinks);
     QFETCH(bool, renumbered);
-    // Which call is the commit's rename of the record, the second.
-    struct Finder : FaultyOps
-    {
-        using FaultyOps::FaultyOps;
-        int renameAt(int dir, const char *from, const char *to) override
-        {
-            const int result = FaultyOps::renameAt(dir, from, to);
-            if (!recordRename && QByteArray(to) == "trip.tp")
-                recordRename = calls();
-            return result;
-        }
-        int recordRename = 0;
-    };
     setUpPair(true);
-    Finder finder(0, 0, refuseLinks);
+    RecordRenameFinder finder(0, 0, refuseLinks);
     QVERIFY(writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, finder).ok());
     const int rename = finder.recordRename;
     QVERIFY(rename > 0);

@@ -162,24 +162,11 @@ void TestAlbumRemount::killedRollBackIsFinishedAfterARemount()
         QSKIP(qPrintable(QStringLiteral("no %1 drive: %2").arg(type, missing)));
     const QByteArray folder = drive.folder();
 
-    // The call that renames the record, the commit's second rename.
-    struct Finder : FaultyOps
-    {
-        using FaultyOps::FaultyOps;
-        int renameAt(int dir, const char *from, const char *to) override
-        {
-            const int result = FaultyOps::renameAt(dir, from, to);
-            if (!recordRename && QByteArray(to) == "trip.tp")
-                recordRename = calls();
-            return result;
-        }
-        int recordRename = 0;
-    };
     FileOps plain;
     const WriteStatus first =
         writeAlbumPair(targetIn(folder), oldPair().record, oldPair().sheet, plain);
     QVERIFY2(first.ok(), qPrintable(first.error));
-    Finder finder(0, 0);
+    RecordRenameFinder finder(0, 0);
     QVERIFY(writeAlbumPair(targetIn(folder), newPair().record, newPair().sheet, finder).ok());
     const int rename = finder.recordRename;
     QVERIFY(rename > 0);
