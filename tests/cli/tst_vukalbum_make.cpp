@@ -2,6 +2,7 @@
 #include "files/recordlock.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/cli/programrun.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/rawnames.h"
@@ -24,15 +25,7 @@
 
 using namespace vuk;
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString errors;
-};
-
-} // namespace
+using test::Run;
 
 class TestVukalbumMake : public QObject
 {
@@ -58,8 +51,7 @@ private slots:
 
 private:
     Run make(const QStringList &args, const QString &workingDirectory = {}) const;
-    // Runs `script` in /bin/sh in the sandbox, with $VUKALBUM naming the program; `errors`
-    // holds both output streams.
+    // Runs `script` in /bin/sh in the sandbox, with $VUKALBUM naming the program.
     Run shell(const QString &script) const;
     QByteArray sandbox() const { return QFile::encodeName(m_dir->path()); }
     QString realSandbox() const { return QFileInfo(m_dir->path()).canonicalFilePath(); }
@@ -89,26 +81,13 @@ void TestVukalbumMake::init()
 
 Run TestVukalbumMake::shell(const QString &script) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput())};
+    return test::shell(script, m_dir->path());
 }
 
 Run TestVukalbumMake::make(const QStringList &args, const QString &workingDirectory) const
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(m_vukalbum, QStringList{QStringLiteral("make")} + args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    return test::runProgram(m_vukalbum, QStringList{QStringLiteral("make")} + args,
+                            workingDirectory);
 }
 
 QStringList TestVukalbumMake::albumFolderEntries() const
@@ -121,7 +100,7 @@ void TestVukalbumMake::writesRecordAndSheet()
 {
     const Run run = make({images(), albums() + QStringLiteral("/trip")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.errors.contains(QStringLiteral("7枚の画像取り込み終了")), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("7枚の画像取り込み終了")), qPrintable(run.err));
     QCOMPARE(albumFolderEntries(), (QStringList{"trip.bmp", "trip.tp"}));
 
     AlbumRec album;
@@ -184,7 +163,7 @@ void TestVukalbumMake::exitStatus()
 
     const Run run = make(args);
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.errors.contains(stderrHas), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
     const QStringList written = albumFolderEntries();
     QCOMPARE(written, exitCode == 2 ? QStringList() : (QStringList{"a.bmp", "a.tp"}));
     if (brokenImage) {
@@ -220,7 +199,7 @@ void TestVukalbumMake::failureWritesNothing()
     const Run run = make({m_dir->filePath(imageFolder), m_dir->filePath(albumFolder) + "/a"});
 
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(!run.errors.trimmed().isEmpty());
+    QVERIFY(!run.err.trimmed().isEmpty());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     QCOMPARE(QDir(images()).entryList(QDir::AllEntries | QDir::Hidden), imagesBefore);
     QCOMPARE(albumFolderEntries(), QStringList());
@@ -236,7 +215,7 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
 
     Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("a.bmp")), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("a.bmp")), qPrintable(run.err));
     QCOMPARE(test::fileBytes(tp), QByteArray(5000, 'x'));
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
 
@@ -263,8 +242,8 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
         QVERIFY(other.acquire(QFile::encodeName(tp), tp, true));
         const Run run = make({images(), albums() + QStringLiteral("/a")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.errors.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
-                 qPrintable(run.errors));
+        QVERIFY2(run.err.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
+                 qPrintable(run.err));
         QCOMPARE(test::fileBytes(tp), QByteArray("old"));
     }
 
@@ -365,15 +344,14 @@ void TestVukalbumMake::takesArgumentsAsBytes()
     // Found, read by its bytes, and refused only because the album could not name it.
     Run run = shell(make.arg(test::shellBytes(undecodable), QStringLiteral("albums/inv")));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(
-        run.errors.contains(QStringLiteral("「%1/inv\\xff\\xfedir」の名前は文字に直せないため、"
-                                           "アルバムに記録できません。")
-                                .arg(realSandbox())),
-        qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("「%1/inv\\xff\\xfedir」の名前は文字に直せないため、"
+                                             "アルバムに記録できません。")
+                                  .arg(realSandbox())),
+             qPrintable(run.err));
     run = shell(make.arg(test::shellBytes("inv\xff"), QStringLiteral("albums/inv")));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("「inv\\xff」を開けません。見つかりません。")),
-             qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("「inv\\xff」を開けません。見つかりません。")),
+             qPrintable(run.err));
 
     // The album's own folder and name are written as their bytes, exactly.
     QVERIFY(made.folder(sandbox() + "/out\xfe"));
@@ -434,12 +412,12 @@ void TestVukalbumMake::showsNamesSafely()
     const Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);
     for (const auto &[bytes, shown] : unsafeNames())
-        QVERIFY2(run.errors.contains(QStringLiteral("スキップ: ") + shown + QStringLiteral(": ")),
+        QVERIFY2(run.err.contains(QStringLiteral("スキップ: ") + shown + QStringLiteral(": ")),
                  qPrintable(shown));
-    QVERIFY(!run.errors.contains(QChar(0x1b)));
-    QVERIFY(!run.errors.contains(QChar(0x202e)));
+    QVERIFY(!run.err.contains(QChar(0x1b)));
+    QVERIFY(!run.err.contains(QChar(0x202e)));
     // One line for each file skipped and one for the end.
-    QCOMPARE(run.errors.count(u'\n'), unsafeNames().size() + 1);
+    QCOMPARE(run.err.count(u'\n'), unsafeNames().size() + 1);
 }
 
 // The bar is drawn only on a terminal: script(1) gives the program one.
@@ -453,10 +431,9 @@ void TestVukalbumMake::showsNamesSafelyInTheProgress()
     const Run run =
         shell(QStringLiteral("script -qec 'exec \"$VUKALBUM\" make images albums/a' /dev/null"));
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.errors.contains(QStringLiteral(" \\x1b[31m\\u202e.bmp\r")),
-             qPrintable(run.errors));
-    QVERIFY(!run.errors.contains(QStringLiteral("\x1b[31m")));
-    QVERIFY(!run.errors.contains(QChar(0x202e)));
+    QVERIFY2(run.out.contains(QStringLiteral(" \\x1b[31m\\u202e.bmp\r")), qPrintable(run.out));
+    QVERIFY(!run.out.contains(QStringLiteral("\x1b[31m")));
+    QVERIFY(!run.out.contains(QChar(0x202e)));
 }
 
 QTEST_GUILESS_MAIN(TestVukalbumMake)
