@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QThread>
@@ -91,12 +92,18 @@ void MainFrm::createMenus()
                 continue;
             auto *action = new QAction(command.text, this);
             action->setObjectName(QLatin1String(command.item));
+            action->setShortcut(command.shortcut);
             connect(action, &QAction::triggered, this, command.handler);
             menu->addAction(action);
             if (command.refusedDuringJob)
                 m_jobCommands.append(action);
         }
     }
+    // F10 opens the first menu, as in the desktop's other programs; the menus stay
+    // reachable during a job, for Exit.
+    auto *menuKey = new QShortcut(MenuBarKey, this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 }
 
 void MainFrm::createToolbar()

@@ -43,6 +43,8 @@ public:
     static constexpr int ScrRowStep = 160;
     static constexpr int ScrPageStep = 2 * ScrRowStep;
     static constexpr int ScrMaximum = 2880;
+    // The key that opens the menu bar.
+    static constexpr Qt::Key MenuBarKey = Qt::Key_F10;
 
     MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent = nullptr);
     ~MainFrm() override;
