@@ -356,15 +356,15 @@ void TestDialog::foldersOfEveryEncodingAreListedAndEntered()
     };
     const int cp932Row = rowOf(cp932);
     QVERIFY(cp932Row > 0);
-    QCOMPARE(dir1->item(cp932Row)->text().trimmed(), QStringLiteral("あ"));
+    QCOMPARE(dir1->item(cp932Row)->text(), QStringLiteral("あ"));
     QCOMPARE(dir1->entryPath(cp932Row), m_box->path(QStringLiteral("あ")));
     QVERIFY(rowOf(noText) > 0);
-    QCOMPARE(dir1->item(rowOf(noText))->text().trimmed(), QStringLiteral("\\xff\\xfe"));
+    QCOMPARE(dir1->item(rowOf(noText))->text(), QStringLiteral("\\xff\\xfe"));
 
     doubleClick(dir1, cp932Row);
     QCOMPARE(dir1->nativePath(), cp932);
     QCOMPARE(dir1->path(), m_box->path(QStringLiteral("あ")));
-    QCOMPARE(dir1->currentItem()->text().trimmed(), QStringLiteral("あ"));
+    QCOMPARE(dir1->currentItem()->text(), QStringLiteral("あ"));
     QCOMPARE(dialog->File1()->nativePath(), cp932);
     QCOMPARE(fileNames(dialog->File1()), (QStringList{"a.bmp", "写真.jpg"}));
     QVERIFY(dialog->com_OK()->isEnabled());
