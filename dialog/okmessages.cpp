@@ -12,6 +12,15 @@ namespace {
 
 const QString ErrorTitle = QStringLiteral("ｴﾗｰ");
 
+// An error box, OK only, with `details` beneath `text`.
+void showWithDetails(QWidget *parent, const QString &text, const QString &details)
+{
+    QMessageBox box(QMessageBox::NoIcon, ErrorTitle, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(details);
+    box.exec();
+}
+
 } // namespace
 
 void showFileInUse(QWidget *parent)
@@ -32,10 +41,7 @@ bool askInvalidFile(QWidget *parent, const QString &name, const QString &reason)
 
 void showUnnamable(QWidget *parent, const QString &message, const QStringList &names)
 {
-    QMessageBox box(QMessageBox::NoIcon, ErrorTitle, message, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(names.join(QLatin1Char('\n')));
-    box.exec();
+    showWithDetails(parent, message, names.join(QLatin1Char('\n')));
 }
 
 void showAlbumNote(QWidget *parent, const QString &note)
@@ -60,12 +66,35 @@ bool askReplaceForeign(QWidget *parent, const QStringList &names)
     return box.exec() == QMessageBox::Yes;
 }
 
+QString openFailureText(const OkError &error)
+{
+    switch (error.kind()) {
+    case OkError::Kind::Missing:
+        return QStringLiteral("「%1」が見つかりません").arg(error.subject());
+    case OkError::Kind::Unreadable:
+        return QStringLiteral("「%1」を読めません").arg(error.subject());
+    case OkError::Kind::NotSheet:
+        return QStringLiteral("「%1」はアルバムの縮小画像シートではありません")
+            .arg(error.subject());
+    case OkError::Kind::InvalidFile:
+    case OkError::Kind::Failed:
+        break;
+    }
+    return {};
+}
+
 void showOkError(QWidget *parent, const OkError &error)
 {
-    if (error.number() == RecordLock::InUseError)
+    if (error.number() == RecordLock::InUseError) {
         showFileInUse(parent);
-    else if (error.kind() == OkError::Kind::InvalidFile)
+        return;
+    }
+    if (error.kind() == OkError::Kind::InvalidFile) {
         askInvalidFile(parent, error.subject(), error.message());
+        return;
+    }
+    if (const QString failure = openFailureText(error); !failure.isEmpty())
+        showWithDetails(parent, failure, error.message());
     else
         showFailure(parent, error.message());
 }

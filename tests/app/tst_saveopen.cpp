@@ -292,25 +292,33 @@ void TestSaveOpen::longerOldRecordIsReplacedWhole()
 void TestSaveOpen::failedOpenLeavesTheScreenAsItWas_data()
 {
     QTest::addColumn<QString>("record"); // picked, or typed when the list does not hold it
-    QTest::addColumn<QString>("text");   // the message's first line
+    QTest::addColumn<QString>("text");   // the message's first line: what happened
     QTest::addColumn<QString>("reason"); // beneath it, %A the album folder
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    const QMessageBox::StandardButtons ok = QMessageBox::Ok;
     QTest::newRow("sheet missing") << "nosheet.tp"
-                                   << "nosheet.bmpは、ファイル形式が無効です"
-                                   << "「%A/nosheet.bmp」を読み込めません。見つかりません。";
+                                   << "「nosheet.bmp」が見つかりません"
+                                   << "「%A/nosheet.bmp」を読み込めません。見つかりません。" << ok;
+    QTest::newRow("a folder where the sheet should be")
+        << "dirsheet.tp"
+        << "「dirsheet.bmp」を読めません"
+        << "「%A/dirsheet.bmp」を読み込めません。フォルダです。" << ok;
+    QTest::newRow("a sheet of another size")
+        << "photo.tp"
+        << "「photo.bmp」はアルバムの縮小画像シートではありません"
+        << "「%A/photo.bmp」を読み込めません。縮小画像シートの大きさ（400 × 1600）ではありません"
+           "（40 × 30）。"
+        << ok;
     QTest::newRow("a foreign file named .tp")
         << "foreign.tp"
         << "foreign.tpは、ファイル形式が無効です"
         << "「%A/foreign.tp」を読み込めません。アルバムファイルではありません（記録が途中で終わっ"
-           "ています）。";
-    QTest::newRow("a sheet of another size")
-        << "photo.tp"
-        << "photo.bmpは、ファイル形式が無効です"
-        << "「%A/photo.bmp」を読み込めません。縮小画像シートの大きさ（400 × 1600）ではありません"
-           "（40 × 30）。";
+           "ています）。"
+        << (QMessageBox::Ok | QMessageBox::Cancel);
     QTest::newRow("a name that names no file")
         << "typed.tp"
-        << "typed.tpは、ファイル形式が無効です"
-        << "「%A/typed.tp」を読み込めません。見つかりません。";
+        << "「typed.tp」が見つかりません"
+        << "「%A/typed.tp」を読み込めません。見つかりません。" << ok;
 }
 
 // Record and sheet are checked before anything changes: the album on screen stays, with
@@ -321,13 +329,16 @@ void TestSaveOpen::failedOpenLeavesTheScreenAsItWas()
     QFETCH(QString, record);
     QFETCH(QString, text);
     QFETCH(QString, reason);
+    QFETCH(QMessageBox::StandardButtons, buttons);
     QCOMPARE(writeNumberedImages(photos(), QStringLiteral("img%1.bmp"), 12, {40, 30}).size(), 12);
     QVERIFY(writeBytes(album("nosheet.tp"), oneImageRecord()));
+    QVERIFY(writeBytes(album("dirsheet.tp"), oneImageRecord()));
+    QVERIFY(QDir(albums()).mkdir(QStringLiteral("dirsheet.bmp")));
     QVERIFY(writeBytes(album("foreign.tp"), "not an album"));
     QVERIFY(writeBytes(album("foreign.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
     QVERIFY(writeBytes(album("photo.tp"), oneImageRecord()));
     QVERIFY(writeFilledImage(album("photo.bmp"), {40, 30}, Qt::red));
-    const QStringList files = QDir(albums()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList files = QDir(albums()).entryList(QDir::AllEntries | QDir::Hidden);
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));
     p.frm().setScrollValue(MainFrm::ScrRowStep);
@@ -342,8 +353,10 @@ void TestSaveOpen::failedOpenLeavesTheScreenAsItWas()
     QCOMPARE(answerer.seen.first().text, text);
     QCOMPARE(answerer.seen.first().informativeText,
              reason.replace(QStringLiteral("%A"), QDir(albums()).canonicalPath()));
+    QCOMPARE(answerer.seen.first().buttons, buttons);
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
     QVERIFY(screenOf(p) == before);
-    QCOMPARE(QDir(albums()).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(QDir(albums()).entryList(QDir::AllEntries | QDir::Hidden), files);
     QVERIFY(!p.program.dialogs().dialog());
 }
 
