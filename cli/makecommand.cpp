@@ -198,6 +198,8 @@ int runMake(const QList<QByteArray> &args)
         return 1;
     }
     say(importDoneText(built.imported));
+    if (built.found > ImportLimit)
+        say(importLimitText(built.found, built.imported));
     return built.skipped.isEmpty() ? 0 : 1;
 }
 

@@ -166,6 +166,10 @@ void MainFrm::createControls()
     m_statusLabel = new QLabel(m_stBar);
     m_statusLabel->setObjectName(QStringLiteral("StBarText"));
     m_stBar->addWidget(m_statusLabel, 1);
+    m_noteLabel = new QLabel(m_stBar);
+    m_noteLabel->setObjectName(QStringLiteral("StBarNote"));
+    m_stBar->addWidget(m_noteLabel);
+    m_noteLabel->hide();
     for (QSizeGrip *grip : m_stBar->findChildren<QSizeGrip *>())
         grip->setAccessibleName(QStringLiteral("ｻｲｽﾞ変更"));
 }
@@ -251,6 +255,18 @@ void MainFrm::setStatusText(const QString &text)
 QString MainFrm::statusText() const
 {
     return m_statusLabel->text();
+}
+
+void MainFrm::setStatusNote(const QString &note)
+{
+    m_noteLabel->setText(note);
+    m_noteLabel->setVisible(!note.isEmpty());
+    m_stBar->setToolTip(note);
+}
+
+QString MainFrm::statusNote() const
+{
+    return m_noteLabel->text();
 }
 
 void MainFrm::addStatusWidget(QWidget *widget)

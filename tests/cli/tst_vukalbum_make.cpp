@@ -37,6 +37,8 @@ private slots:
     void writesRecordAndSheet();
     void exitStatus_data();
     void exitStatus();
+    void saysHowManyAFullerFolderHeld_data();
+    void saysHowManyAFullerFolderHeld();
     void failureWritesNothing_data();
     void failureWritesNothing();
     void replacesAnExistingAlbumWhole();
@@ -171,6 +173,38 @@ void TestVukalbumMake::exitStatus()
         QVERIFY(test::readRecord(albums() + QStringLiteral("/a.tp"), album).isEmpty());
         QCOMPARE(album.ImgCount, 7);
     }
+}
+
+void TestVukalbumMake::saysHowManyAFullerFolderHeld_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("said"); // the line after the completion text; empty for none
+    QTest::newRow("100") << 100 << QString();
+    QTest::newRow("150") << 150 << QStringLiteral("150 枚のうち 100 枚を取り込みました");
+}
+
+// A folder of more images than an album holds: the album takes the first 100, the exit
+// status says it went, and standard error says how many the folder held.
+void TestVukalbumMake::saysHowManyAFullerFolderHeld()
+{
+    QFETCH(int, images);
+    QFETCH(QString, said);
+    QCOMPARE(test::writeNumberedImages(this->images(), QStringLiteral("img%1.bmp"), images, {8, 8})
+                 .size(),
+             images);
+
+    const Run run = make({this->images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 0);
+    QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), qPrintable(run.err));
+    if (!said.isEmpty()) {
+        QCOMPARE(lines.takeLast(), said);
+        QVERIFY2(!lines.isEmpty(), qPrintable(run.err));
+    }
+    QCOMPARE(lines.last(), QStringLiteral("100枚の画像取り込み終了"));
+    AlbumRec album;
+    QCOMPARE(test::readRecord(albums() + QStringLiteral("/a.tp"), album), QString());
+    QCOMPARE(album.ImgCount, 100);
 }
 
 void TestVukalbumMake::failureWritesNothing_data()
