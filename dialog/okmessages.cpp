@@ -21,6 +21,17 @@ void showWithDetails(QWidget *parent, const QString &text, const QString &detail
     box.exec();
 }
 
+// A question titled "確認", Yes and No, No the default and Escape's answer.
+bool askYesNo(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 void showFileInUse(QWidget *parent)
@@ -55,15 +66,19 @@ bool askReplaceForeign(QWidget *parent, const QStringList &names)
 {
     const QString listed =
         QStringLiteral("「") + names.join(QStringLiteral("」と「")) + QStringLiteral("」");
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                    QStringLiteral("%1は既にあり、アルバムのファイルではありません。置き換え"
-                                   "ますか？")
-                        .arg(listed),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return askYesNo(
+        parent, QStringLiteral("%1は既にあり、アルバムのファイルではありません。置き換えますか？")
+                    .arg(listed));
+}
+
+bool askReplaceAlbum(QWidget *parent, const QString &name, int held, int saved)
+{
+    return askYesNo(parent,
+                    QStringLiteral("アルバム「%1」は既にあり、%2 枚の画像があります。%3 枚の画像の"
+                                   "アルバムで置き換えますか？")
+                        .arg(name)
+                        .arg(held)
+                        .arg(saved));
 }
 
 QString openFailureText(const OkError &error)

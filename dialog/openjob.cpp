@@ -99,6 +99,7 @@ void OpenJob::open(const AlbumSource &source)
     // moved.
     s.ImgIdx = s.Album.ImgCount;
     s.openedRecordPath = joinNativePath(source.folder, source.recordName);
+    s.shownAlbumFiles = {{s.openedRecordPath, read.album}};
     if (const QString note = read.recovery.summary(); !note.isEmpty() && m_note)
         m_note(note);
 }

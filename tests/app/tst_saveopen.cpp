@@ -281,9 +281,9 @@ void TestSaveOpen::longerOldRecordIsReplacedWhole()
     QVERIFY(writeBytes(album("trip.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));
-    BoxAnswerer answerer(QMessageBox::No);
+    BoxAnswerer answerer(QMessageBox::Yes);
     QVERIFY(p.save(albums(), QStringLiteral("trip")));
-    QCOMPARE(answerer.seen.size(), 0); // an album pair is replaced without a question
+    QCOMPARE(answerer.seen.size(), 1); // another album: replaced when the user says so
     AlbumRec written = p.sengen().Album;
     written.ImgCount = 2;
     QCOMPARE(fileBytes(album("trip.tp")), encodeAlbum(written).bytes);
@@ -516,7 +516,8 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     p.frm().menuAction("mnuNew")->trigger();
     QVERIFY(p.importFolder(photos()));
     const Screen before = screenOf(p);
-    BoxAnswerer answerer(QMessageBox::Ok);
+    // Yes to the question about replacing the album saved before New, OK to the rest.
+    BoxAnswerer answerer(QMessageBox::Yes);
     QVERIFY(p.save(albums(), QStringLiteral("trip")));
     QVERIFY(p.open(albums(), QStringLiteral("trip.tp")));
     QCOMPARE(::write(release[1], &locked, 1), 1);
@@ -524,7 +525,8 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     for (const int fd : {ready[0], ready[1], release[0], release[1]})
         ::close(fd);
 
-    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen.size(), 3);
+    QCOMPARE(answerer.seen.takeFirst().title, QStringLiteral("確認"));
     for (const SeenBox &box : answerer.seen)
         QCOMPARE(box.text, QStringLiteral("ｴﾗｰNo55"));
     QCOMPARE(fileBytes(album("trip.tp")), record);

@@ -262,6 +262,23 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
     QCOMPARE(album.ImgCount, 7);
     QVERIFY(QFileInfo(tp).size() < 5000);
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
+    // What was there was no album: nothing to say of it.
+    QVERIFY2(!run.err.contains(QStringLiteral("置き換え")), qPrintable(run.err));
+
+    // An album of 7 replaced by one of 2: without a question, but said.
+    const QByteArray sheet = test::fileBytes(albums() + QStringLiteral("/a.bmp"));
+    for (int i = 3; i <= 7; ++i)
+        QVERIFY(QFile::remove(images() + QStringLiteral("/img%1.bmp").arg(i)));
+    run = make({images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(
+        run.err.contains(
+            QStringLiteral("7 枚の画像のアルバム「%1」を置き換えました\n2枚の画像取り込み終了\n")
+                .arg(tp)),
+        qPrintable(run.err));
+    QVERIFY(test::readRecord(tp, album).isEmpty());
+    QCOMPARE(album.ImgCount, 2);
+    QVERIFY(test::fileBytes(albums() + QStringLiteral("/a.bmp")) != sheet);
 }
 
 // Another holder of the record, or a folder without write permission: a message, exit
