@@ -23,6 +23,7 @@
 
 // System
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,6 +300,10 @@ void TestSaveOpen::failedOpenLeavesTheScreenAsItWas_data()
     QTest::newRow("sheet missing") << "nosheet.tp"
                                    << "「nosheet.bmp」が見つかりません"
                                    << "「%A/nosheet.bmp」を読み込めません。見つかりません。" << ok;
+    QTest::newRow("a sheet that may not be read")
+        << "locked.tp"
+        << "「locked.bmp」を読めません"
+        << "「%A/locked.bmp」を読み込めません。権限がありません。" << ok;
     QTest::newRow("a folder where the sheet should be")
         << "dirsheet.tp"
         << "「dirsheet.bmp」を読めません"
@@ -334,6 +339,14 @@ void TestSaveOpen::failedOpenLeavesTheScreenAsItWas()
     QVERIFY(writeBytes(album("nosheet.tp"), oneImageRecord()));
     QVERIFY(writeBytes(album("dirsheet.tp"), oneImageRecord()));
     QVERIFY(QDir(albums()).mkdir(QStringLiteral("dirsheet.bmp")));
+    if (record == QLatin1String("locked.tp")) {
+        // Root reads a file of mode 000 all the same.
+        if (::geteuid() == 0)
+            QSKIP("run as root: a file of mode 000 can be read");
+        QVERIFY(writeBytes(album("locked.tp"), oneImageRecord()));
+        QVERIFY(writeBytes(album("locked.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
+        QCOMPARE(::chmod(QFile::encodeName(album("locked.bmp")).constData(), 0), 0);
+    }
     QVERIFY(writeBytes(album("foreign.tp"), "not an album"));
     QVERIFY(writeBytes(album("foreign.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
     QVERIFY(writeBytes(album("photo.tp"), oneImageRecord()));
