@@ -39,6 +39,7 @@ public:
     ThumbnailSheet &sheet() { return m_sheet; }
     MainFrm &mainFrm();
     AlbumView &albumView();
+    AlbumWindow &albumWindow() { return *m_window; }
     DialogController &dialogs() { return *m_dialogs; }
     ImportJob &importJob() { return *m_importJob; }
 

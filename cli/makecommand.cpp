@@ -10,6 +10,7 @@
 #include "core/systemerror.h"
 #include "files/albumwriter.h"
 #include "files/fileops.h"
+#include "files/foreignfiles.h"
 #include "files/sheetfile.h"
 #include "import/albumbuilder.h"
 #include "import/importreasons.h"
@@ -191,13 +192,22 @@ int runMake(const QList<QByteArray> &args)
     WriteStatus written = writer.begin();
     if (!writer.recovery().summary().isEmpty())
         say(writer.recovery().summary());
+    // Read under the writers' lock, once an interrupted save is finished: what is replaced.
+    const std::optional<AlbumRec> replaced = written.ok() ? existingAlbum(target) : std::nullopt;
     if (written.ok())
         written = writer.commit(record.bytes, encodeSheetBmp(sheet.image()));
     if (!written.ok()) {
         say(written.error);
         return 1;
     }
+    // A script asked for the album, so it is replaced without a question, but not unsaid.
+    if (replaced)
+        say(QStringLiteral("%1 枚の画像のアルバム「%2」を置き換えました")
+                .arg(replaced->ImgCount)
+                .arg(target.recordText()));
     say(importDoneText(built.imported));
+    if (built.found > ImportLimit)
+        say(importLimitText(built.found, built.imported));
     return built.skipped.isEmpty() ? 0 : 1;
 }
 

@@ -3,11 +3,23 @@
 #include "albumrec.h"
 #include "dialogmode.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 
 namespace vuk {
+
+// A record file that holds the album on screen as it is: the one it was opened from, or one
+// it has been saved as since, with the record as read there or written.
+struct ShownAlbumFile
+{
+    QByteArray recordPath; // the file system's bytes
+    AlbumRec record;
+
+    bool operator==(const ShownAlbumFile &) const = default;
+};
 
 // All state shared by the windows and procedures: the one album record and the run-time
 // variables. The application owns the single instance and hands it to the windows.
@@ -33,6 +45,9 @@ struct Sengen
     // The record file of the album on screen when it was opened from its files, as the
     // file system's bytes; empty after an import or New.
     QByteArray openedRecordPath;
+    // The record files that hold the album on screen, which a save may replace without a
+    // question; emptied by an import and New.
+    QList<ShownAlbumFile> shownAlbumFiles;
 };
 
 } // namespace vuk

@@ -1,5 +1,8 @@
 #include "dialog/dialogmodes.h"
 
+// Local
+#include "import/recordimage.h"
+
 // std
 #include <array>
 
@@ -16,11 +19,12 @@ const DialogModeSettings &dialogModeSettings(DialogMode mode)
          .okOnFolderChange = OkOnFolderChange::Unchanged,
          .check = nullptr,
          .job = nullptr},
-        // Folder search: the file list only shows the folder, OK imports what it lists.
+        // Folder search: the file list only shows the folder's images, OK imports what it
+        // lists. A fresh dialog starts so; one shown in another mode is set so.
         {.mode = DialogMode::FolderImport,
-         .pattern = {},
+         .pattern = QString::fromLatin1(ImportPatterns),
          .fileListEnabled = false,
-         .makeDirShown = std::nullopt,
+         .makeDirShown = false,
          .okOnFolderChange = OkOnFolderChange::EnabledWithFiles,
          .check = nullptr,
          .job = &OkJobs::importFolder},

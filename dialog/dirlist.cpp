@@ -2,6 +2,7 @@
 
 // Local
 #include "core/displayname.h"
+#include "dialog/folderindent.h"
 #include "files/subfolders.h"
 
 // Qt
@@ -31,6 +32,7 @@ DirList::DirList(const QString &folder, QWidget *parent)
     : QListWidget(parent), m_path(normalized(folder))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new FolderIndent(this));
     connect(this, &QListWidget::itemDoubleClicked, this, &DirList::enter);
     refresh();
 }
@@ -96,9 +98,8 @@ void DirList::fill(const QList<Subfolder> &subfolders)
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto add = [&](const QString &name, const QByteArray &path, int depth, const QIcon &icon) {
-        auto *entry = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + name);
-        // Read by its name alone: the indentation only draws the tree.
-        entry->setData(Qt::AccessibleTextRole, name);
+        auto *entry = new QListWidgetItem(icon, name);
+        entry->setData(FolderIndent::DepthRole, depth);
         entry->setData(PathRole, path);
         addItem(entry);
     };

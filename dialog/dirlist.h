@@ -8,8 +8,9 @@ namespace vuk {
 struct Subfolder;
 
 // `Dir1`, the folder list: the current folder's ancestors from the root down, each one
-// step further indented, then the current folder's subfolders. A double-click or Enter on
-// an entry moves there and raises `Change`; a single click only selects.
+// step further indented (FolderIndent), then the current folder's subfolders. A
+// double-click or Enter on an entry moves there and raises `Change`; a single click only
+// selects.
 //
 // Folders are held by their paths' own bytes, so that every folder listed can be entered,
 // UTF-8 or not; each name is shown as shownName gives it (code page 932 decoded, other

@@ -75,6 +75,7 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
     ClearAlbum(s, m_frm, m_sheet);
     // An import makes an album of its own: it was not opened from files.
     s.openedRecordPath.clear();
+    s.shownAlbumFiles.clear();
     m_frm.applyAlbumLayout();
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;
@@ -109,7 +110,7 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
     builder.setCounted([this](int) { stepBand(); });
     const BuildResult built = builder.build(nativeFolder, *recorded, entries);
     if (!built.abandoned)
-        finish(built.imported);
+        finish(built);
 }
 
 // Album image `index` in cell `CellNo`, then one yield. `ImgIdx` counts the images shown.
@@ -140,15 +141,18 @@ void ImportJob::stepBand()
     }
 }
 
-void ImportJob::finish(int imported)
+void ImportJob::finish(const BuildResult &built)
 {
     Sengen &s = m_sengen;
     s.ScrollReady = 1;
     s.AlbumShown = 1;
     m_frm.setScrollValue(0);
     m_frm.repaint();
-    m_frm.setStatusText(importDoneText(imported));
-    s.Album.ImgCount = static_cast<int16_t>(imported);
+    m_frm.setStatusText(importDoneText(built.imported));
+    // The completion text stays as it is; the images left out are told beside it.
+    if (built.found > s.MaxImages)
+        m_frm.setStatusNote(importLimitText(built.found, built.imported));
+    s.Album.ImgCount = static_cast<int16_t>(built.imported);
 }
 
 } // namespace vuk

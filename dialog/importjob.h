@@ -47,7 +47,8 @@ public:
     // text (decodePath); a folder without one is not imported at all, and the unnamable
     // handler says why. A file that fails is skipped or ends the import, as the handler
     // says; the album then holds the images imported so far, and the record, the sheet and
-    // the cells agree.
+    // the cells agree. Where the folder held more than `MaxImages`, the status bar's note
+    // says how many it held.
     void run(const QByteArray &folder, const QList<FolderEntry> &entries,
              const QList<QByteArray> &unnamable = {});
     // The same for a folder given as text.
@@ -57,7 +58,7 @@ public:
 private:
     bool showPlaced(int index, const QImage &thumbnail);
     void stepBand();
-    void finish(int imported);
+    void finish(const BuildResult &built);
 
     Sengen &m_sengen;
     MainFrm &m_frm;

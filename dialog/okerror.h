@@ -10,14 +10,18 @@ namespace vuk {
 // command catches it in one place. `subject` is the file the message names (the album file,
 // or the sheet when that is what failed), `message` why it failed, and `number` the
 // run-time error number where the handler tells some apart (55: a file already open).
-// `kind` says how the message reads: a file that is no valid album file (an open), or a
-// failure that the message says all of (a save that could not write).
+// `kind` says how the message reads: for a file that an open could not read, whether it is
+// missing, unreadable, no album record (an invalid file) or no sheet; or a failure that the
+// message says all of (a save that could not write).
 class OkError : public std::exception
 {
 public:
     enum class Kind
     {
         InvalidFile,
+        Missing,
+        Unreadable,
+        NotSheet,
         Failed,
     };
 

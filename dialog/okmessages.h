@@ -31,8 +31,19 @@ void showAlbumNote(QWidget *parent, const QString &note);
 // default. True for Yes.
 bool askReplaceForeign(QWidget *parent, const QStringList &names);
 
-// Shows the message that `error` calls for: "ｴﾗｰNo55" for a file in use, the invalid-file
-// message for a file that is no album file, the failure's own message otherwise.
+// What happened to the file that an open could not read, naming it: 「trip.bmp」が見つかりません
+// for one that is missing, 「trip.bmp」を読めません for one that cannot be read, 「trip.bmp」は
+// アルバムの縮小画像シートではありません for a file that is no sheet. Empty for other kinds.
+QString openFailureText(const OkError &error);
+
+// Asks whether to replace the album `name`, which holds `held` images and is not the album
+// on screen, by the album on screen of `saved` images; Yes and No, No by default. True for
+// Yes.
+bool askReplaceAlbum(QWidget *parent, const QString &name, int held, int saved);
+
+// Shows the message that `error` calls for: "ｴﾗｰNo55" for a file in use; the invalid-file
+// message for a record that is no album record; for the other files of an open that failed,
+// openFailureText, OK only, with the reason beneath; the failure's own message otherwise.
 void showOkError(QWidget *parent, const OkError &error);
 
 } // namespace vuk

@@ -24,6 +24,25 @@
 
 namespace vuk {
 
+namespace {
+
+OkError::Kind errorKind(const AlbumRead &read)
+{
+    switch (read.failure) {
+    case AlbumRead::Failure::Missing:
+        return OkError::Kind::Missing;
+    case AlbumRead::Failure::Unreadable:
+        return OkError::Kind::Unreadable;
+    case AlbumRead::Failure::NotAlbum:
+        return read.sheetFailed ? OkError::Kind::NotSheet : OkError::Kind::InvalidFile;
+    case AlbumRead::Failure::None:
+        break;
+    }
+    return OkError::Kind::InvalidFile;
+}
+
+} // namespace
+
 OpenJob::OpenJob(Sengen &sengen, MainFrm &frm, AlbumView &view, ThumbnailSheet &sheet)
     : m_sengen(sengen), m_frm(frm), m_view(view), m_sheet(sheet)
 {
@@ -58,7 +77,8 @@ void OpenJob::open(const AlbumSource &source)
     FileOps ops;
     const AlbumRead read = readAlbumPair(source, ops, waitHandlingEvents);
     if (!read.ok())
-        throw OkError(read.failedName, read.error, read.inUse ? RecordLock::InUseError : 0);
+        throw OkError(read.failedName, read.error, read.inUse ? RecordLock::InUseError : 0,
+                      errorKind(read));
 
     s.SheetSaved = 1;
     s.OpenDir = source.folderText;
@@ -79,6 +99,7 @@ void OpenJob::open(const AlbumSource &source)
     // moved.
     s.ImgIdx = s.Album.ImgCount;
     s.openedRecordPath = joinNativePath(source.folder, source.recordName);
+    s.shownAlbumFiles = {{s.openedRecordPath, read.album}};
     if (const QString note = read.recovery.summary(); !note.isEmpty() && m_note)
         m_note(note);
 }

@@ -1,6 +1,8 @@
 #include "dialog/savejob.h"
 
 // Local
+#include "core/joinpath.h"
+#include "core/sengen.h"
 #include "dialog/dialog.h"
 #include "dialog/dialogtarget.h"
 #include "dialog/dirlist.h"
@@ -35,7 +37,15 @@ bool SaveJob::check(DiaLog &dialog)
         return false;
     }
     const QStringList foreign = foreignAlbumFiles(target);
-    return foreign.isEmpty() || askReplaceForeign(&dialog, foreign);
+    if (!foreign.isEmpty() && !askReplaceForeign(&dialog, foreign))
+        return false;
+    // Another album of the name: not the one on screen, nor one it was saved as since, or
+    // changed by another program since.
+    const std::optional<AlbumRec> old = existingAlbum(target);
+    if (!old || m_sengen.shownAlbumFiles.contains(
+                    ShownAlbumFile{joinNativePath(target.folder, target.recordName()), *old}))
+        return true;
+    return askReplaceAlbum(&dialog, target.nameText, old->ImgCount, m_sengen.ImgIdx);
 }
 
 void SaveJob::run(DiaLog &dialog)

@@ -28,8 +28,9 @@ public:
     }
 
     // With the dialog still shown: refuses a name that cannot name an album, with its
-    // message, and asks before replacing files that are not album files (No by default).
-    // False keeps the dialog for another name.
+    // message, and asks before replacing files that are not album files, and before
+    // replacing an album that is not the one on screen (shownAlbumFiles), naming both
+    // counts; No by default. False keeps the dialog for another name.
     bool check(DiaLog &dialog);
     // Writes the album; a failure throws OkError with the writer's message, which names the
     // file, and the number 55 when another holder has the album.

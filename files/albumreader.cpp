@@ -42,10 +42,12 @@ QString cannotRead(const QString &path, const QString &reason)
     return QStringLiteral("「%1」を読み込めません。%2").arg(path, reason);
 }
 
-AlbumRead failure(AlbumRead read, const QString &name, const QString &error)
+AlbumRead failure(AlbumRead read, const QString &name, const QString &error,
+                  AlbumRead::Failure what = AlbumRead::Failure::Unreadable)
 {
     read.failedName = name;
     read.error = error;
+    read.failure = what;
     if (!read.recordRead)
         read.album = {};
     read.sheet = {};
@@ -68,6 +70,24 @@ QString fileReason(const SafeFile &file)
         break;
     }
     return systemErrorReason(file.systemError() ? file.systemError() : EIO) + QStringLiteral("。");
+}
+
+// What became of `file`, which could not be opened or read.
+AlbumRead::Failure failureOf(const SafeFile &file)
+{
+    if (file.problem() == SafeFile::Problem::TooLarge)
+        return AlbumRead::Failure::NotAlbum;
+    return file.problem() == SafeFile::Problem::Open && file.systemError() == ENOENT
+               ? AlbumRead::Failure::Missing
+               : AlbumRead::Failure::Unreadable;
+}
+
+AlbumRead sheetFailure(AlbumRead read, const QString &name, const QString &error,
+                       AlbumRead::Failure what)
+{
+    read = failure(std::move(read), name, error, what);
+    read.sheetFailed = true;
+    return read;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -209,12 +229,14 @@ PairReader::Outcome PairReader::readFiles(AlbumRead &read, bool withSheet,
     const QByteArray recordFile = read.recovery.resolve(m_source.recordName);
     if (recordFile.isEmpty()) {
         read = failure(read, m_source.recordNameText,
-                       cannotRead(recordText, systemErrorReason(ENOENT) + QStringLiteral("。")));
+                       cannotRead(recordText, systemErrorReason(ENOENT) + QStringLiteral("。")),
+                       AlbumRead::Failure::Missing);
         return Outcome::Read;
     }
     SafeFile record;
     if (!record.openAt(m_folder.fd(), recordFile, SafeFile::Links::Follow)) {
-        read = failure(read, m_source.recordNameText, cannotRead(recordText, fileReason(record)));
+        read = failure(read, m_source.recordNameText, cannotRead(recordText, fileReason(record)),
+                       failureOf(record));
         return Outcome::Read;
     }
     RecordLock lock;
@@ -227,11 +249,14 @@ PairReader::Outcome PairReader::readFiles(AlbumRead &read, bool withSheet,
         return Outcome::Read;
     }
     const QByteArray bytes = record.readPrefix(MaxAlbumRecordBytes);
-    QString error = record.problem() == SafeFile::Problem::None ? QString() : fileReason(record);
-    if (error.isEmpty())
-        error = decodeAlbum(bytes, read.album);
-    if (!error.isEmpty()) {
-        read = failure(read, m_source.recordNameText, cannotRead(recordText, error));
+    if (record.problem() != SafeFile::Problem::None) {
+        read = failure(read, m_source.recordNameText, cannotRead(recordText, fileReason(record)),
+                       failureOf(record));
+        return Outcome::Read;
+    }
+    if (const QString error = decodeAlbum(bytes, read.album); !error.isEmpty()) {
+        read = failure(read, m_source.recordNameText, cannotRead(recordText, error),
+                       AlbumRead::Failure::NotAlbum);
         return Outcome::Read;
     }
     read.recordRead = true;
@@ -254,25 +279,27 @@ PairReader::Outcome PairReader::readFiles(AlbumRead &read, bool withSheet,
     read.sheetText =
         recordText.left(recordText.size() - m_source.recordNameText.size()) + sheetName;
     if (sheetFile.isEmpty()) {
-        read =
-            failure(read, sheetName,
-                    cannotRead(read.sheetText, systemErrorReason(ENOENT) + QStringLiteral("。")));
+        read = sheetFailure(
+            read, sheetName,
+            cannotRead(read.sheetText, systemErrorReason(ENOENT) + QStringLiteral("。")),
+            AlbumRead::Failure::Missing);
         return Outcome::Read;
     }
     SafeFile sheetIn;
     QByteArray sheetBytes;
     if (sheetIn.openAt(m_folder.fd(), sheetFile, SafeFile::Links::Follow))
         sheetBytes = sheetIn.readAll(MaxSheetFileBytes);
-    error = sheetIn.problem() == SafeFile::Problem::None ? QString() : fileReason(sheetIn);
     if (!unchanged(journals, record, recordFile, sheetIn.fd() >= 0 ? &sheetIn : nullptr, sheetFile))
         return Outcome::Changed;
-    SheetDecode sheet;
-    if (error.isEmpty()) {
-        sheet = decodeSheetBmp(sheetBytes);
-        error = sheet.error;
+    if (sheetIn.problem() != SafeFile::Problem::None) {
+        read = sheetFailure(read, sheetName, cannotRead(read.sheetText, fileReason(sheetIn)),
+                            failureOf(sheetIn));
+        return Outcome::Read;
     }
-    if (!error.isEmpty()) {
-        read = failure(read, sheetName, cannotRead(read.sheetText, error));
+    const SheetDecode sheet = decodeSheetBmp(sheetBytes);
+    if (!sheet.ok()) {
+        read = sheetFailure(read, sheetName, cannotRead(read.sheetText, sheet.error),
+                            AlbumRead::Failure::NotAlbum);
         return Outcome::Read;
     }
     read.sheet = sheet.image;

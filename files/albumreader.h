@@ -30,14 +30,25 @@ struct AlbumSource
 
 struct AlbumRead
 {
+    // What became of the file that failed.
+    enum class Failure
+    {
+        None,
+        Missing,    // no such file
+        Unreadable, // there, but it cannot be read (its folder neither, or a save in the way)
+        NotAlbum,   // read, but it is no album record, or no sheet
+    };
+
     AlbumRec album;
-    QImage sheet;            // 400 x 1600, Format_RGB32; null when only the record was read
-    QString sheetText;       // the sheet's path
-    Recovery recovery;       // what finishing an interrupted save did first
-    QString error;           // why the album could not be read, naming the file; empty on success
-    QString failedName;      // the bare name of the file that failed
-    bool recordRead = false; // `album` holds the record, also when the sheet failed
-    bool inUse = false;      // another writer held the album's lock, or a write lock on the record
+    QImage sheet;       // 400 x 1600, Format_RGB32; null when only the record was read
+    QString sheetText;  // the sheet's path
+    Recovery recovery;  // what finishing an interrupted save did first
+    QString error;      // why the album could not be read, naming the file; empty on success
+    QString failedName; // the bare name of the file that failed
+    Failure failure = Failure::None;
+    bool sheetFailed = false; // the file that failed is the sheet, not the record
+    bool recordRead = false;  // `album` holds the record, also when the sheet failed
+    bool inUse = false;       // another writer held the album's lock, or a write lock on the record
 
     bool ok() const { return error.isEmpty(); }
 };

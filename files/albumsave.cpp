@@ -86,6 +86,12 @@ WriteStatus saveAlbum(Sengen &s, const ThumbnailSheet &sheet, const AlbumTarget 
     if (status.ok()) {
         s.SheetSaved = 1;
         s.Album.ImgCount = s.ImgIdx;
+        // The file now holds the album on screen, as a reader of it decodes it.
+        ShownAlbumFile saved{joinNativePath(target.folder, target.recordName()), {}};
+        s.shownAlbumFiles.removeIf(
+            [&saved](const ShownAlbumFile &file) { return file.recordPath == saved.recordPath; });
+        if (decodeAlbum(record.bytes, saved.record).isEmpty())
+            s.shownAlbumFiles.append(std::move(saved));
     }
     return status;
 }

@@ -27,11 +27,11 @@ QByteArray pageWorkFileName(int i);
 //  2. the pair: the record `Album` with the count `ImgIdx` (the images imported, or the
 //     count read by the open) as NAME.tp, the sheet as NAME.bmp, committed together.
 // The page step copies regular files only, never through a link, and removes only the
-// file it copied. On success `SheetSaved` is 1 and `ImgCount` the count written; on failure
-// the album's pair is as it was and so are they. `TmpName` and `AlbumPath` name the files in
-// hand as the save goes.
-// `wait` passes the time while another writer holds the album's lock; `recovery`, when
-// given, gets what finishing an interrupted save did first.
+// file it copied. On success `SheetSaved` is 1, `ImgCount` the count written and the record
+// among `shownAlbumFiles`; on failure the album's pair is as it was and so are they. `TmpName` and
+// `AlbumPath` name the files in hand as the save goes. `wait` passes the time while another writer
+// holds the album's lock; `recovery`, when given, gets what finishing an interrupted save did
+// first.
 WriteStatus saveAlbum(Sengen &sengen, const ThumbnailSheet &sheet, const AlbumTarget &target,
                       FileOps &ops, const LockWait &wait = {}, Recovery *recovery = nullptr);
 

@@ -37,6 +37,14 @@ template <typename Check> Found inspect(const QByteArray &path, qint64 maxBytes,
                : Found::Other;
 }
 
+// What NAME.tp of `target` is; `album` gets its record when it is one.
+Found inspectRecord(const AlbumTarget &target, AlbumRec &album)
+{
+    return inspect(
+        joinNativePath(target.folder, target.recordName()), MaxAlbumRecordBytes,
+        [&album](const QByteArray &bytes, qint64) { return decodeAlbum(bytes, album).isEmpty(); });
+}
+
 } // namespace
 
 QStringList foreignAlbumFiles(const AlbumTarget &target)
@@ -50,14 +58,18 @@ QStringList foreignAlbumFiles(const AlbumTarget &target)
                                 });
     if (sheet == Found::Other)
         out.append(target.nameText + QStringLiteral(".bmp"));
-    const Found record = inspect(joinNativePath(target.folder, target.recordName()),
-                                 MaxAlbumRecordBytes, [](const QByteArray &bytes, qint64) {
-                                     AlbumRec album;
-                                     return decodeAlbum(bytes, album).isEmpty();
-                                 });
-    if (record == Found::Other)
+    AlbumRec album;
+    if (inspectRecord(target, album) == Found::Other)
         out.append(target.nameText + QStringLiteral(".tp"));
     return out;
+}
+
+std::optional<AlbumRec> existingAlbum(const AlbumTarget &target)
+{
+    AlbumRec album;
+    if (inspectRecord(target, album) != Found::AlbumFile)
+        return std::nullopt;
+    return album;
 }
 
 } // namespace vuk

@@ -1,7 +1,13 @@
 #pragma once
 
+// Local
+#include "core/albumrec.h"
+
 // Qt
 #include <QStringList>
+
+// Std
+#include <optional>
 
 namespace vuk {
 
@@ -14,5 +20,9 @@ struct AlbumTarget;
 // a missing file, a record or a sheet is replaced without a word, and a folder is left to
 // the writer, which refuses it. The bare names, as text, NAME.bmp first.
 QStringList foreignAlbumFiles(const AlbumTarget &target);
+
+// The album record that NAME.tp of `target` holds, which a save would replace; nothing when
+// the file is missing, cannot be read or is no album record.
+std::optional<AlbumRec> existingAlbum(const AlbumTarget &target);
 
 } // namespace vuk

@@ -3,8 +3,6 @@
 #include "imaging/imagefit.h"
 #include "imaging/imagereasons.h"
 
-#include <QPainter>
-
 namespace vuk {
 
 bool ImgEdit::ImageFile(const QByteArray &path)
@@ -48,19 +46,6 @@ bool ImgEdit::ShowImage()
     m_shown = resampleImage(m_loaded, target);
     m_error.clear();
     return true;
-}
-
-QImage ImgEdit::shownRegion(const QRect &rect) const
-{
-    if (rect.isEmpty())
-        return {};
-    QImage region(rect.size(), QImage::Format_ARGB32);
-    region.fill(Qt::transparent);
-    if (!m_shown.isNull()) {
-        QPainter painter(&region);
-        painter.drawImage(-rect.topLeft(), m_shown);
-    }
-    return region;
 }
 
 void ImgEdit::ClearImage()

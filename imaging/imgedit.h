@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -16,8 +15,7 @@ namespace vuk {
 // to the control's size and renders it at that scale. Its operations carry the imaging
 // control's own vocabulary (ImageFile, FitImage, ShowImage, ...), as the windows and their
 // controls keep theirs. The rendering stays in memory, with no work file and no clipboard:
-// shownImage() is the image as shown, shownRegion() a square of it. One thread at a time;
-// any thread.
+// shownImage() is the image as shown. One thread at a time; any thread.
 class ImgEdit
 {
 public:
@@ -57,9 +55,6 @@ public:
     bool ShowImage();
     // The image as last shown, Format_RGB32; null before ShowImage and after ClearImage.
     const QImage &shownImage() const { return m_shown; }
-    // `rect` of the shown image at the rect's size, Format_ARGB32: what lies outside the
-    // shown image is transparent, so a caller painting it keeps its own background there.
-    QImage shownRegion(const QRect &rect) const;
 
     // Empties the control: no file, no image, no error.
     void ClearImage();

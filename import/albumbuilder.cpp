@@ -11,8 +11,9 @@ namespace vuk {
 ImportList importList(const QByteArray &folder, const QString &folderText, int limit)
 {
     FolderListing listing = listFolder(folder, folderText, QString::fromLatin1(ImportPatterns));
-    ImportList list{folderText, std::move(listing.entries), std::move(listing.unnamable),
+    ImportList list{folderText, std::move(listing.entries), 0, std::move(listing.unnamable),
                     std::move(listing.error)};
+    list.found = int(list.entries.size());
     if (list.entries.size() > limit)
         list.entries.resize(limit);
     return list;
@@ -46,6 +47,7 @@ BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderT
             m_skipped(unnamable.last());
     }
     BuildResult result = build(folder, folderText, list.entries);
+    result.found = list.found;
     result.skipped = unnamable + result.skipped;
     return result;
 }
@@ -54,6 +56,7 @@ BuildResult AlbumBuilder::build(const QByteArray &folder, const QString &folderT
                                 const QList<FolderEntry> &entries)
 {
     BuildResult result;
+    result.found = int(entries.size());
     const int total = std::min<int>(int(entries.size()), m_limit);
     m_pipeline.reset();
     m_pipeline =

@@ -27,6 +27,7 @@ struct ImportList
 {
     QString folder; // as text, for the record and messages
     QList<FolderEntry> entries;
+    int found = 0; // the entries of the listing, the limit aside
     QList<QByteArray> unnamable;
     QString error; // the folder could not be read
 
@@ -39,6 +40,9 @@ ImportList importList(const QByteArray &folder, const QString &folderText, int l
 struct BuildResult
 {
     int imported = 0;
+    // The entries of the folder's listing, the limit aside: more than the limit takes when
+    // the folder holds more images than an album.
+    int found = 0;
     // The entries looked at: all that the limit takes, unless the import ended early.
     int processed = 0;
     QList<SkippedFile> skipped;

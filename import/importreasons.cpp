@@ -23,4 +23,9 @@ QString importDoneText(int count)
     return QString::number(count) + QStringLiteral("枚の画像取り込み終了");
 }
 
+QString importLimitText(int found, int imported)
+{
+    return QStringLiteral("%1 枚のうち %2 枚を取り込みました").arg(found).arg(imported);
+}
+
 } // namespace vuk

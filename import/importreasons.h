@@ -18,5 +18,9 @@ QString unrecordableFolderMessage(const QString &shownFolder);
 
 // The text at the end of an import or an open of `count` images: "20枚の画像取り込み終了".
 QString importDoneText(int count);
+// What an import of a folder that held more images than it takes says beside that text:
+// "150 枚のうち 100 枚を取り込みました", `found` the images of the folder and `imported` those
+// that the album holds.
+QString importLimitText(int found, int imported);
 
 } // namespace vuk

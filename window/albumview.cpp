@@ -1,5 +1,6 @@
 #include "window/albumview.h"
 
+#include "core/displayname.h"
 #include "core/recordedpath.h"
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
@@ -20,12 +21,16 @@ QString sizeCaption(int width, int height, SizeMark mark)
            QString::number(height);
 }
 
-QString cellToolTip(const AlbumRec &album, int i)
+QString cellToolTip(const AlbumRec &album, int i, const std::optional<FoundImage> &found)
 {
-    const QString &path = album.FilePath.at(i);
+    QString folder = recordedFolder(album.FilePath.at(i));
+    if (found && *found)
+        folder = recordedFolder(shownPath(**found));
+    else if (found)
+        folder += QStringLiteral("（見つかりません）");
     return album.FileName.at(i) + QLatin1Char('\n') +
            QStringLiteral("%1 \u00D7 %2").arg(album.ImgSize.at(i)[0]).arg(album.ImgSize.at(i)[1]) +
-           QLatin1Char('\n') + recordedFolder(path);
+           QLatin1Char('\n') + folder;
 }
 
 AlbumView::AlbumView(Sengen &sengen, MainFrm &frm, const ThumbnailSheet &SPic)
@@ -45,12 +50,22 @@ bool AlbumView::eventFilter(QObject *watched, QEvent *event)
     if (n < 0 || !frame || m_cellImage.at(n) == NoImage)
         return QObject::eventFilter(watched, event);
     const auto *help = static_cast<QHelpEvent *>(event);
+    const QPoint at = help->globalPos();
+    const int16_t i = m_cellImage.at(n);
+    const std::optional<FoundImage> found = locateImage(i);
+    // The lookup let the window paint: the cell may show another image by now.
+    if (m_cellImage.at(n) != i)
+        return true;
     // Escaped, so that a name such as "<b>x</b>.jpg" shows as it is.
-    QToolTip::showText(help->globalPos(),
-                       Qt::convertFromPlainText(cellToolTip(m_sengen.Album, m_cellImage.at(n)),
-                                                Qt::WhiteSpaceNoWrap),
-                       frame, frame->rect());
+    QToolTip::showText(
+        at, Qt::convertFromPlainText(cellToolTip(m_sengen.Album, i, found), Qt::WhiteSpaceNoWrap),
+        frame, frame->rect());
     return true;
+}
+
+std::optional<FoundImage> AlbumView::locateImage(int16_t i)
+{
+    return m_locator.locate(m_sengen.Album.FilePath.at(i), m_sengen.openedRecordPath);
 }
 
 void AlbumView::ShiftBand()

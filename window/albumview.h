@@ -1,9 +1,12 @@
 #pragma once
 
+#include "window/imagelocator.h"
+
 #include <QObject>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QImage;
 class QString;
@@ -26,15 +29,17 @@ enum class SizeMark
 QString sizeCaption(int width, int height, SizeMark mark);
 
 // The tooltip of a cell that shows album image i: the file's full name, its pixel size and
-// its folder, one a line.
-QString cellToolTip(const AlbumRec &album, int i);
+// its folder, one a line. The folder is where the file is now when `found` knows it (beside
+// the record, say, where the recorded folder no longer holds it), the recorded one with
+// "（見つかりません）" when the file is nowhere, the recorded one alone when that is not known.
+QString cellToolTip(const AlbumRec &album, int i, const std::optional<FoundImage> &found = {});
 
 // What the ten cells show and how the scroll bar moves through the album: the band shift
 // of the import, `Scr_Change` and `RedrawCells`, which draws the cells from the sheet `SPic`
 // and the record. Keeps, for every cell, the album image it
 // shows, so that a cell always maps to that image (a double-click opens what it shows,
 // also while the first import of a run shifts rows without redrawing), and resting the
-// pointer on a cell shows cellToolTip() of that image.
+// pointer on a cell shows cellToolTip() of that image, found where it is now.
 // GUI thread only.
 class AlbumView : public QObject
 {
@@ -65,6 +70,8 @@ public:
 
     // The album image that cell n shows, or NoImage.
     int16_t albumIndexOfCell(int n) const { return m_cellImage.at(n); }
+    // Where album image i is now (ImageLocator); nothing when that is not known in time.
+    std::optional<FoundImage> locateImage(int16_t i);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +86,7 @@ private:
     CellGrid &m_cells;
     const ThumbnailSheet &m_sheet;
     std::array<int16_t, 10> m_cellImage;
+    ImageLocator m_locator;
 };
 
 } // namespace vuk

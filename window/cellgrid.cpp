@@ -78,6 +78,7 @@ void CellGrid::makeCell(QWidget &parent)
         CellAccessible::watchVisibility(control);
     }
     connect(box, &ThumbBox::doubleClicked, this, [this, n] { emit cellOpened(n); });
+    connect(box, &ThumbBox::dragStarted, this, [this, n] { emit cellDragged(n); });
     connect(frame, &CellFrame::entered, this, [this, n] { emit cellOpened(n); });
     m_count = n + 1;
 }
@@ -174,6 +175,11 @@ int CellGrid::focusedCell() const
 void CellGrid::focusCell(int n)
 {
     m_pic.at(n)->setFocus(Qt::OtherFocusReason);
+}
+
+QObject *CellGrid::dragSource(int n) const
+{
+    return m_img.at(n);
 }
 
 void CellGrid::installFilter(QObject *filter)

@@ -68,6 +68,8 @@ public:
     // it to cell n.
     int focusedCell() const;
     void focusCell(int n);
+    // What a drag of cell n's thumbnail belongs to: its thumbnail box.
+    QObject *dragSource(int n) const;
     // Events of the cells' frames (and, propagated, of their controls) go to `filter`
     // first; for the cells that exist.
     void installFilter(QObject *filter);
@@ -88,6 +90,8 @@ signals:
     // Cell n's image is to be opened: its thumbnail box was double-clicked, or Enter was
     // pressed while the cell had the keyboard focus.
     void cellOpened(int n);
+    // Cell n's thumbnail is being dragged away.
+    void cellDragged(int n);
 
 private:
     void makeCell(QWidget &parent);

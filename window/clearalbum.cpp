@@ -10,6 +10,7 @@ namespace vuk {
 void ClearAlbum(Sengen &sengen, MainFrm &frm, ThumbnailSheet &SPic)
 {
     frm.setStatusText(QString());
+    frm.setStatusNote(QString());
     // Before the start-up has created them, only some of the cells exist.
     for (int n = 0; n < CellGrid::CellCount; ++n)
         frm.cells().hideFrame(n);

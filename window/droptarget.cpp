@@ -1,6 +1,7 @@
 #include "window/droptarget.h"
 
 // Local
+#include "window/celldrag.h"
 #include "window/mainfrm.h"
 
 // Qt
@@ -43,9 +44,12 @@ bool DropTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        // What a drag carries stays the same while it lasts: read once, as it enters.
+        // What a drag carries stays the same while it lasts: read once, as it enters. A
+        // thumbnail dragged from a cell would only open one of the album's images.
         if (event->type() == QEvent::DragEnter)
-            m_paths = localFilePaths(drop->mimeData()->data(QStringLiteral("text/uri-list")));
+            m_paths = drop->mimeData()->hasFormat(CellDrag::CellMimeType)
+                          ? QList<QByteArray>()
+                          : localFilePaths(drop->mimeData()->data(QStringLiteral("text/uri-list")));
         const QList<QByteArray> paths = m_paths;
         if (event->type() == QEvent::Drop)
             m_paths.clear();

@@ -11,7 +11,8 @@ class MainFrm;
 
 // Files dropped on the main window from a file manager. A drag that carries local files
 // only is taken while no job runs; while one runs, and for anything else (text, a web
-// address), it is refused, and the pointer shows so over the whole window. A drop is taken
+// address, a thumbnail dragged from a cell), it is refused, and the pointer shows so over
+// the whole window. A drop is taken
 // as a copy or a link, never as a move, which would tell the source to remove the file.
 // What it carried is handed on from the event loop afterwards, so that the source has its
 // answer before a job or a message runs. GUI thread only.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 #include <vector>
@@ -23,11 +24,13 @@ struct MainCommand
     const char *menu; // the objectName of the menu that holds the item
     const char *item; // the item's objectName
     QString text;     // the item's text
+    // The item's key, shown beside its text: the desktop's standard key for the command.
+    QKeySequence shortcut;
     // The button's key, its action's and its own objectName, and its image
     // (toolbarImage); none for a command without a button.
     const char *button;
     QString tip; // the button's tooltip and accessible name
-    // Refused, and greyed out, while a job of the file dialog runs.
+    // Refused, and greyed out, while a job of the file dialog runs: item, button and key.
     bool refusedDuringJob;
 };
 

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QThread>
@@ -91,12 +92,18 @@ void MainFrm::createMenus()
                 continue;
             auto *action = new QAction(command.text, this);
             action->setObjectName(QLatin1String(command.item));
+            action->setShortcut(command.shortcut);
             connect(action, &QAction::triggered, this, command.handler);
             menu->addAction(action);
             if (command.refusedDuringJob)
                 m_jobCommands.append(action);
         }
     }
+    // F10 opens the first menu, as in the desktop's other programs; the menus stay
+    // reachable during a job, for Exit.
+    auto *menuKey = new QShortcut(MenuBarKey, this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 }
 
 void MainFrm::createToolbar()
@@ -159,6 +166,10 @@ void MainFrm::createControls()
     m_statusLabel = new QLabel(m_stBar);
     m_statusLabel->setObjectName(QStringLiteral("StBarText"));
     m_stBar->addWidget(m_statusLabel, 1);
+    m_noteLabel = new QLabel(m_stBar);
+    m_noteLabel->setObjectName(QStringLiteral("StBarNote"));
+    m_stBar->addWidget(m_noteLabel);
+    m_noteLabel->hide();
     for (QSizeGrip *grip : m_stBar->findChildren<QSizeGrip *>())
         grip->setAccessibleName(QStringLiteral("ｻｲｽﾞ変更"));
 }
@@ -246,6 +257,18 @@ QString MainFrm::statusText() const
     return m_statusLabel->text();
 }
 
+void MainFrm::setStatusNote(const QString &note)
+{
+    m_noteLabel->setText(note);
+    m_noteLabel->setVisible(!note.isEmpty());
+    m_stBar->setToolTip(note);
+}
+
+QString MainFrm::statusNote() const
+{
+    return m_noteLabel->text();
+}
+
 void MainFrm::addStatusWidget(QWidget *widget)
 {
     m_stBar->addPermanentWidget(widget);
@@ -275,6 +298,7 @@ void MainFrm::mnuNew_Click()
     ClearAlbum(m_sengen, *this, m_sheet);
     m_sengen.AlbumShown = 0;
     m_sengen.openedRecordPath.clear();
+    m_sengen.shownAlbumFiles.clear();
 }
 
 void MainFrm::mnuOpn_Click()

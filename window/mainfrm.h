@@ -43,6 +43,8 @@ public:
     static constexpr int ScrRowStep = 160;
     static constexpr int ScrPageStep = 2 * ScrRowStep;
     static constexpr int ScrMaximum = 2880;
+    // The key that opens the menu bar.
+    static constexpr Qt::Key MenuBarKey = Qt::Key_F10;
 
     MainFrm(Sengen &sengen, ThumbnailSheet &sheet, QWidget *parent = nullptr);
     ~MainFrm() override;
@@ -83,6 +85,10 @@ public:
     // The lasting text of the status bar.
     void setStatusText(const QString &text);
     QString statusText() const;
+    // A note beside that text, in a field of its own, and the status bar's tooltip; empty
+    // hides the field.
+    void setStatusNote(const QString &note);
+    QString statusNote() const;
     // Puts `widget` (a progress bar) at the status bar's right end, until it is deleted.
     void addStatusWidget(QWidget *widget);
 
@@ -143,6 +149,7 @@ private:
     QToolBar *m_toolbar = nullptr;
     QStatusBar *m_stBar = nullptr;
     QLabel *m_statusLabel = nullptr;
+    QLabel *m_noteLabel = nullptr;
     QList<QAction *> m_jobCommands;
     CellGrid *m_cells = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "window/thumbbox.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -57,7 +58,29 @@ void ThumbBox::paintEvent(QPaintEvent *)
 void ThumbBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
+    m_pressedAt.reset();
     emit doubleClicked();
+}
+
+// The press goes on to the cell's frame as before, which takes the keyboard focus.
+void ThumbBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void ThumbBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        m_pressedAt.reset();
+    if (m_pressedAt && (event->position().toPoint() - *m_pressedAt).manhattanLength() >=
+                           QApplication::startDragDistance()) {
+        m_pressedAt.reset();
+        emit dragStarted();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 } // namespace vuk

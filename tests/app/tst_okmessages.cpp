@@ -112,10 +112,12 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     dialog->Text1()->setText(QStringLiteral("trip"));
     dialog->com_OK()->setEnabled(true);
 
-    BoxAnswerer answerer(QMessageBox::Ok);
+    // Yes to replacing the album there, which is not the one on screen; OK to the error.
+    BoxAnswerer answerer(QMessageBox::Yes);
     QTest::mouseClick(dialog->com_OK(), Qt::LeftButton);
 
-    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen.takeFirst().title, QStringLiteral("確認"));
     QCOMPARE(answerer.seen.first().title, QStringLiteral("ｴﾗｰ"));
     QCOMPARE(answerer.seen.first().text, QStringLiteral("ｴﾗｰNo55"));
     QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -1,4 +1,5 @@
 // Local
+#include "tests/app/dropevents.h"
 #include "tests/app/programdriver.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/importfixtures.h"
@@ -40,26 +41,6 @@ std::unique_ptr<QMimeData> uriList(const QByteArray &lines)
     auto data = std::make_unique<QMimeData>();
     data->setData(QStringLiteral("text/uri-list"), lines);
     return data;
-}
-
-struct DropAnswer
-{
-    bool enterAccepted = false;
-    bool dropAccepted = false;
-    Qt::DropAction action = Qt::IgnoreAction;
-};
-
-// A drag over the middle of the window and its drop, as the window system delivers them.
-DropAnswer dragAndDrop(MainFrm &frm, const QMimeData &data,
-                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction,
-                       Qt::KeyboardModifiers keys = {})
-{
-    const QPoint middle = frm.rect().center();
-    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, keys);
-    QApplication::sendEvent(&frm, &enter);
-    QDropEvent drop(middle, offered, &data, Qt::LeftButton, keys);
-    QApplication::sendEvent(&frm, &drop);
-    return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 // System
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,9 +282,9 @@ void TestSaveOpen::longerOldRecordIsReplacedWhole()
     QVERIFY(writeBytes(album("trip.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));
-    BoxAnswerer answerer(QMessageBox::No);
+    BoxAnswerer answerer(QMessageBox::Yes);
     QVERIFY(p.save(albums(), QStringLiteral("trip")));
-    QCOMPARE(answerer.seen.size(), 0); // an album pair is replaced without a question
+    QCOMPARE(answerer.seen.size(), 1); // another album: replaced when the user says so
     AlbumRec written = p.sengen().Album;
     written.ImgCount = 2;
     QCOMPARE(fileBytes(album("trip.tp")), encodeAlbum(written).bytes);
@@ -292,25 +293,37 @@ void TestSaveOpen::longerOldRecordIsReplacedWhole()
 void TestSaveOpen::failedOpenLeavesTheScreenAsItWas_data()
 {
     QTest::addColumn<QString>("record"); // picked, or typed when the list does not hold it
-    QTest::addColumn<QString>("text");   // the message's first line
+    QTest::addColumn<QString>("text");   // the message's first line: what happened
     QTest::addColumn<QString>("reason"); // beneath it, %A the album folder
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    const QMessageBox::StandardButtons ok = QMessageBox::Ok;
     QTest::newRow("sheet missing") << "nosheet.tp"
-                                   << "nosheet.bmpは、ファイル形式が無効です"
-                                   << "「%A/nosheet.bmp」を読み込めません。見つかりません。";
+                                   << "「nosheet.bmp」が見つかりません"
+                                   << "「%A/nosheet.bmp」を読み込めません。見つかりません。" << ok;
+    QTest::newRow("a sheet that may not be read")
+        << "locked.tp"
+        << "「locked.bmp」を読めません"
+        << "「%A/locked.bmp」を読み込めません。権限がありません。" << ok;
+    QTest::newRow("a folder where the sheet should be")
+        << "dirsheet.tp"
+        << "「dirsheet.bmp」を読めません"
+        << "「%A/dirsheet.bmp」を読み込めません。フォルダです。" << ok;
+    QTest::newRow("a sheet of another size")
+        << "photo.tp"
+        << "「photo.bmp」はアルバムの縮小画像シートではありません"
+        << "「%A/photo.bmp」を読み込めません。縮小画像シートの大きさ（400 × 1600）ではありません"
+           "（40 × 30）。"
+        << ok;
     QTest::newRow("a foreign file named .tp")
         << "foreign.tp"
         << "foreign.tpは、ファイル形式が無効です"
         << "「%A/foreign.tp」を読み込めません。アルバムファイルではありません（記録が途中で終わっ"
-           "ています）。";
-    QTest::newRow("a sheet of another size")
-        << "photo.tp"
-        << "photo.bmpは、ファイル形式が無効です"
-        << "「%A/photo.bmp」を読み込めません。縮小画像シートの大きさ（400 × 1600）ではありません"
-           "（40 × 30）。";
+           "ています）。"
+        << (QMessageBox::Ok | QMessageBox::Cancel);
     QTest::newRow("a name that names no file")
         << "typed.tp"
-        << "typed.tpは、ファイル形式が無効です"
-        << "「%A/typed.tp」を読み込めません。見つかりません。";
+        << "「typed.tp」が見つかりません"
+        << "「%A/typed.tp」を読み込めません。見つかりません。" << ok;
 }
 
 // Record and sheet are checked before anything changes: the album on screen stays, with
@@ -321,13 +334,24 @@ void TestSaveOpen::failedOpenLeavesTheScreenAsItWas()
     QFETCH(QString, record);
     QFETCH(QString, text);
     QFETCH(QString, reason);
+    QFETCH(QMessageBox::StandardButtons, buttons);
     QCOMPARE(writeNumberedImages(photos(), QStringLiteral("img%1.bmp"), 12, {40, 30}).size(), 12);
     QVERIFY(writeBytes(album("nosheet.tp"), oneImageRecord()));
+    QVERIFY(writeBytes(album("dirsheet.tp"), oneImageRecord()));
+    QVERIFY(QDir(albums()).mkdir(QStringLiteral("dirsheet.bmp")));
+    if (record == QLatin1String("locked.tp")) {
+        // Root reads a file of mode 000 all the same.
+        if (::geteuid() == 0)
+            QSKIP("run as root: a file of mode 000 can be read");
+        QVERIFY(writeBytes(album("locked.tp"), oneImageRecord()));
+        QVERIFY(writeBytes(album("locked.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
+        QCOMPARE(::chmod(QFile::encodeName(album("locked.bmp")).constData(), 0), 0);
+    }
     QVERIFY(writeBytes(album("foreign.tp"), "not an album"));
     QVERIFY(writeBytes(album("foreign.bmp"), encodeSheetBmp(ThumbnailSheet().image())));
     QVERIFY(writeBytes(album("photo.tp"), oneImageRecord()));
     QVERIFY(writeFilledImage(album("photo.bmp"), {40, 30}, Qt::red));
-    const QStringList files = QDir(albums()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList files = QDir(albums()).entryList(QDir::AllEntries | QDir::Hidden);
     StartedProgram p(start());
     QVERIFY(p.importFolder(photos()));
     p.frm().setScrollValue(MainFrm::ScrRowStep);
@@ -342,8 +366,10 @@ void TestSaveOpen::failedOpenLeavesTheScreenAsItWas()
     QCOMPARE(answerer.seen.first().text, text);
     QCOMPARE(answerer.seen.first().informativeText,
              reason.replace(QStringLiteral("%A"), QDir(albums()).canonicalPath()));
+    QCOMPARE(answerer.seen.first().buttons, buttons);
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
     QVERIFY(screenOf(p) == before);
-    QCOMPARE(QDir(albums()).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(QDir(albums()).entryList(QDir::AllEntries | QDir::Hidden), files);
     QVERIFY(!p.program.dialogs().dialog());
 }
 
@@ -503,7 +529,8 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     p.frm().menuAction("mnuNew")->trigger();
     QVERIFY(p.importFolder(photos()));
     const Screen before = screenOf(p);
-    BoxAnswerer answerer(QMessageBox::Ok);
+    // Yes to the question about replacing the album saved before New, OK to the rest.
+    BoxAnswerer answerer(QMessageBox::Yes);
     QVERIFY(p.save(albums(), QStringLiteral("trip")));
     QVERIFY(p.open(albums(), QStringLiteral("trip.tp")));
     QCOMPARE(::write(release[1], &locked, 1), 1);
@@ -511,7 +538,8 @@ void TestSaveOpen::recordLockedByAnotherProcessIsError55()
     for (const int fd : {ready[0], ready[1], release[0], release[1]})
         ::close(fd);
 
-    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen.size(), 3);
+    QCOMPARE(answerer.seen.takeFirst().title, QStringLiteral("確認"));
     for (const SeenBox &box : answerer.seen)
         QCOMPARE(box.text, QStringLiteral("ｴﾗｰNo55"));
     QCOMPARE(fileBytes(album("trip.tp")), record);

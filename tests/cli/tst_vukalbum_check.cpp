@@ -1,13 +1,13 @@
 // Local
 #include "files/albumtemp.h"
 #include "files/sheetfile.h"
+#include "tests/cli/programrun.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/bmpforms.h"
 #include "tests/support/importfixtures.h"
 
 // Qt
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,30 +15,8 @@
 
 using namespace vuk;
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run vukalbum(const QStringList &args, const QString &workingDirectory = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(qEnvironmentVariable("VUKALBUM"), args);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-} // namespace
+using test::Run;
+using test::vukalbum;
 
 class TestVukalbumCheck : public QObject
 {

@@ -1,4 +1,5 @@
 #include "core/albumcodec.h"
+#include "tests/cli/programrun.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/recordfixtures.h"
 #include "tests/support/shellfixtures.h"
@@ -8,48 +9,24 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vuk;
+using test::Run;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run finished(QProcess &process)
-{
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 Run runDump(const QStringList &args)
 {
-    QProcess process;
-    process.start(qEnvironmentVariable("VUKALBUM"), QStringList{QStringLiteral("dump")} + args);
-    return finished(process);
+    return test::vukalbum(QStringList{QStringLiteral("dump")} + args);
 }
 
 // Dumps the file whose path, in the sandbox, is the bytes `path`.
 Run runDumpOfBytes(const QString &sandbox, const QByteArray &path)
 {
-    QProcess process;
-    process.setWorkingDirectory(sandbox);
-    process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("exec \"$VUKALBUM\" dump ") + test::shellBytes(path)});
-    return finished(process);
+    return test::shell(QStringLiteral("exec \"$VUKALBUM\" dump ") + test::shellBytes(path),
+                       sandbox);
 }
 
 // The printed JSON must hold every entry of `album`, in index order.
@@ -123,11 +100,11 @@ void TestVukalbumDump::printsOneImageExample()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     // The keys stay in the record's order, not sorted.
-    QVERIFY(run.out.startsWith(R"({"count": 1, "entries": [)"));
-    QVERIFY(run.out.contains(
+    QVERIFY(run.outBytes.startsWith(R"({"count": 1, "entries": [)"));
+    QVERIFY(run.outBytes.contains(
         R"({"index": 0, "name": "a.bmp", "width": 640, "height": 480, "path": "C:\\p\\a.bmp"})"));
 
-    compareDump(run.out, test::oneImageAlbum());
+    compareDump(run.outBytes, test::oneImageAlbum());
 }
 
 void TestVukalbumDump::printsEveryEntryWithText()
@@ -141,9 +118,9 @@ void TestVukalbumDump::printsEveryEntryWithText()
     QCOMPARE(run.exitCode, 0);
     const QByteArray escaped =
         "\"\\\"引用\\\"\\\\\\t\\u0001\\u001b[31m\\u007f\\u0085\\u202egpj.jpg\"";
-    QVERIFY2(run.out.contains(escaped), run.out.constData());
+    QVERIFY2(run.outBytes.contains(escaped), run.outBytes.constData());
 
-    compareDump(run.out, album);
+    compareDump(run.outBytes, album);
 }
 
 // Names spelled in the record's bytes by hand: code page 932 that is also valid UTF-8, the
@@ -185,7 +162,7 @@ void TestVukalbumDump::printsRecordStringsAsWritten()
 
     const Run run = runDump({writeFile(QStringLiteral("names.tp"), record)});
     QCOMPARE(run.exitCode, 0);
-    compareDump(run.out, album);
+    compareDump(run.outBytes, album);
 }
 
 void TestVukalbumDump::opensTheArgumentsBytes()
@@ -197,7 +174,7 @@ void TestVukalbumDump::opensTheArgumentsBytes()
 
     Run run = runDumpOfBytes(m_dir->path(), name);
     QCOMPARE(run.exitCode, 0);
-    compareDump(run.out, test::oneImageAlbum());
+    compareDump(run.outBytes, test::oneImageAlbum());
 
     // Missing: named as the terminal can show it.
     run = runDumpOfBytes(m_dir->path(), "nx\xff\x1b[31m.tp");
@@ -227,7 +204,7 @@ void TestVukalbumDump::failsOnFileThatIsNoAlbum()
     const QString path = bytes.isEmpty() ? m_dir->filePath(name) : writeFile(name, bytes);
     const Run run = runDump({path});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.outBytes, QByteArray());
     QVERIFY2(run.err.contains(path), qPrintable(run.err));
 }
 
@@ -245,7 +222,7 @@ void TestVukalbumDump::refusesWrongUsage()
 
     const Run run = runDump(args);
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.outBytes, QByteArray());
     QVERIFY2(run.err.contains(QStringLiteral("使い方: vukalbum dump")), qPrintable(run.err));
 }
 

@@ -2,6 +2,7 @@
 #include "files/recordlock.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
+#include "tests/cli/programrun.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/bmpfixtures.h"
 #include "tests/support/importfixtures.h"
@@ -26,15 +27,7 @@
 
 using namespace vuk;
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString errors;
-};
-
-} // namespace
+using test::Run;
 
 class TestVukalbumMake : public QObject
 {
@@ -46,6 +39,8 @@ private slots:
     void writesRecordAndSheet();
     void exitStatus_data();
     void exitStatus();
+    void saysHowManyAFullerFolderHeld_data();
+    void saysHowManyAFullerFolderHeld();
     void failureWritesNothing_data();
     void failureWritesNothing();
     void replacesAnExistingAlbumWhole();
@@ -61,8 +56,7 @@ private slots:
 
 private:
     Run make(const QStringList &args, const QString &workingDirectory = {}) const;
-    // Runs `script` in /bin/sh in the sandbox, with $VUKALBUM naming the program; `errors`
-    // holds both output streams.
+    // Runs `script` in /bin/sh in the sandbox, with $VUKALBUM naming the program.
     Run shell(const QString &script) const;
     QByteArray sandbox() const { return QFile::encodeName(m_dir->path()); }
     QString realSandbox() const { return QFileInfo(m_dir->path()).canonicalFilePath(); }
@@ -92,26 +86,13 @@ void TestVukalbumMake::init()
 
 Run TestVukalbumMake::shell(const QString &script) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput())};
+    return test::shell(script, m_dir->path());
 }
 
 Run TestVukalbumMake::make(const QStringList &args, const QString &workingDirectory) const
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(m_vukalbum, QStringList{QStringLiteral("make")} + args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    return test::runProgram(m_vukalbum, QStringList{QStringLiteral("make")} + args,
+                            workingDirectory);
 }
 
 QStringList TestVukalbumMake::albumFolderEntries() const
@@ -124,7 +105,7 @@ void TestVukalbumMake::writesRecordAndSheet()
 {
     const Run run = make({images(), albums() + QStringLiteral("/trip")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.errors.contains(QStringLiteral("7枚の画像取り込み終了")), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("7枚の画像取り込み終了")), qPrintable(run.err));
     QCOMPARE(albumFolderEntries(), (QStringList{"trip.bmp", "trip.tp"}));
 
     AlbumRec album;
@@ -187,7 +168,7 @@ void TestVukalbumMake::exitStatus()
 
     const Run run = make(args);
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.errors.contains(stderrHas), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
     const QStringList written = albumFolderEntries();
     QCOMPARE(written, exitCode == 2 ? QStringList() : (QStringList{"a.bmp", "a.tp"}));
     if (brokenImage) {
@@ -195,6 +176,38 @@ void TestVukalbumMake::exitStatus()
         QVERIFY(test::readRecord(albums() + QStringLiteral("/a.tp"), album).isEmpty());
         QCOMPARE(album.ImgCount, 7);
     }
+}
+
+void TestVukalbumMake::saysHowManyAFullerFolderHeld_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("said"); // the line after the completion text; empty for none
+    QTest::newRow("100") << 100 << QString();
+    QTest::newRow("150") << 150 << QStringLiteral("150 枚のうち 100 枚を取り込みました");
+}
+
+// A folder of more images than an album holds: the album takes the first 100, the exit
+// status says it went, and standard error says how many the folder held.
+void TestVukalbumMake::saysHowManyAFullerFolderHeld()
+{
+    QFETCH(int, images);
+    QFETCH(QString, said);
+    QCOMPARE(test::writeNumberedImages(this->images(), QStringLiteral("img%1.bmp"), images, {8, 8})
+                 .size(),
+             images);
+
+    const Run run = make({this->images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 0);
+    QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), qPrintable(run.err));
+    if (!said.isEmpty()) {
+        QCOMPARE(lines.takeLast(), said);
+        QVERIFY2(!lines.isEmpty(), qPrintable(run.err));
+    }
+    QCOMPARE(lines.last(), QStringLiteral("100枚の画像取り込み終了"));
+    AlbumRec album;
+    QCOMPARE(test::readRecord(albums() + QStringLiteral("/a.tp"), album), QString());
+    QCOMPARE(album.ImgCount, 100);
 }
 
 void TestVukalbumMake::failureWritesNothing_data()
@@ -223,7 +236,7 @@ void TestVukalbumMake::failureWritesNothing()
     const Run run = make({m_dir->filePath(imageFolder), m_dir->filePath(albumFolder) + "/a"});
 
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(!run.errors.trimmed().isEmpty());
+    QVERIFY(!run.err.trimmed().isEmpty());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     QCOMPARE(QDir(images()).entryList(QDir::AllEntries | QDir::Hidden), imagesBefore);
     QCOMPARE(albumFolderEntries(), QStringList());
@@ -239,7 +252,7 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
 
     Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("a.bmp")), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("a.bmp")), qPrintable(run.err));
     QCOMPARE(test::fileBytes(tp), QByteArray(5000, 'x'));
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
 
@@ -252,6 +265,23 @@ void TestVukalbumMake::replacesAnExistingAlbumWhole()
     QCOMPARE(album.ImgCount, 7);
     QVERIFY(QFileInfo(tp).size() < 5000);
     QCOMPARE(albumFolderEntries(), (QStringList{"a.bmp", "a.tp"}));
+    // What was there was no album: nothing to say of it.
+    QVERIFY2(!run.err.contains(QStringLiteral("置き換え")), qPrintable(run.err));
+
+    // An album of 7 replaced by one of 2: without a question, but said.
+    const QByteArray sheet = test::fileBytes(albums() + QStringLiteral("/a.bmp"));
+    for (int i = 3; i <= 7; ++i)
+        QVERIFY(QFile::remove(images() + QStringLiteral("/img%1.bmp").arg(i)));
+    run = make({images(), albums() + QStringLiteral("/a")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(
+        run.err.contains(
+            QStringLiteral("7 枚の画像のアルバム「%1」を置き換えました\n2枚の画像取り込み終了\n")
+                .arg(tp)),
+        qPrintable(run.err));
+    QVERIFY(test::readRecord(tp, album).isEmpty());
+    QCOMPARE(album.ImgCount, 2);
+    QVERIFY(test::fileBytes(albums() + QStringLiteral("/a.bmp")) != sheet);
 }
 
 // Another holder of the record, or a folder without write permission: a message, exit
@@ -266,8 +296,8 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
         QVERIFY(other.acquire(QFile::encodeName(tp), tp, true));
         const Run run = make({images(), albums() + QStringLiteral("/a")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.errors.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
-                 qPrintable(run.errors));
+        QVERIFY2(run.err.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),
+                 qPrintable(run.err));
         QCOMPARE(test::fileBytes(tp), QByteArray("old"));
     }
 
@@ -328,10 +358,9 @@ void TestVukalbumMake::importsWhatTheViewerShows()
                              test::rle8Bmp(4, 2, palette, stream)));
     const Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("nodata.jpg")), qPrintable(run.errors));
-    QVERIFY2(run.errors.contains(QStringLiteral("ファイルが途中で切れています")),
-             qPrintable(run.errors));
-    QVERIFY2(!run.errors.contains(QStringLiteral("spill.bmp")), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("nodata.jpg")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("ファイルが途中で切れています")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("spill.bmp")), qPrintable(run.err));
     AlbumRec album;
     QVERIFY(test::readRecord(albums() + QStringLiteral("/a.tp"), album).isEmpty());
     QCOMPARE(album.ImgCount, 8);
@@ -395,15 +424,14 @@ void TestVukalbumMake::takesArgumentsAsBytes()
     // Found, read by its bytes, and refused only because the album could not name it.
     Run run = shell(make.arg(test::shellBytes(undecodable), QStringLiteral("albums/inv")));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(
-        run.errors.contains(QStringLiteral("「%1/inv\\xff\\xfedir」の名前は文字に直せないため、"
-                                           "アルバムに記録できません。")
-                                .arg(realSandbox())),
-        qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("「%1/inv\\xff\\xfedir」の名前は文字に直せないため、"
+                                             "アルバムに記録できません。")
+                                  .arg(realSandbox())),
+             qPrintable(run.err));
     run = shell(make.arg(test::shellBytes("inv\xff"), QStringLiteral("albums/inv")));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(QStringLiteral("「inv\\xff」を開けません。見つかりません。")),
-             qPrintable(run.errors));
+    QVERIFY2(run.err.contains(QStringLiteral("「inv\\xff」を開けません。見つかりません。")),
+             qPrintable(run.err));
 
     // The album's own folder and name are written as their bytes, exactly.
     QVERIFY(made.folder(sandbox() + "/out\xfe"));
@@ -464,12 +492,12 @@ void TestVukalbumMake::showsNamesSafely()
     const Run run = make({images(), albums() + QStringLiteral("/a")});
     QCOMPARE(run.exitCode, 1);
     for (const auto &[bytes, shown] : unsafeNames())
-        QVERIFY2(run.errors.contains(QStringLiteral("スキップ: ") + shown + QStringLiteral(": ")),
+        QVERIFY2(run.err.contains(QStringLiteral("スキップ: ") + shown + QStringLiteral(": ")),
                  qPrintable(shown));
-    QVERIFY(!run.errors.contains(QChar(0x1b)));
-    QVERIFY(!run.errors.contains(QChar(0x202e)));
+    QVERIFY(!run.err.contains(QChar(0x1b)));
+    QVERIFY(!run.err.contains(QChar(0x202e)));
     // One line for each file skipped and one for the end.
-    QCOMPARE(run.errors.count(u'\n'), unsafeNames().size() + 1);
+    QCOMPARE(run.err.count(u'\n'), unsafeNames().size() + 1);
 }
 
 // The bar is drawn only on a terminal: script(1) gives the program one.
@@ -483,10 +511,9 @@ void TestVukalbumMake::showsNamesSafelyInTheProgress()
     const Run run =
         shell(QStringLiteral("script -qec 'exec \"$VUKALBUM\" make images albums/a' /dev/null"));
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.errors.contains(QStringLiteral(" \\x1b[31m\\u202e.bmp\r")),
-             qPrintable(run.errors));
-    QVERIFY(!run.errors.contains(QStringLiteral("\x1b[31m")));
-    QVERIFY(!run.errors.contains(QChar(0x202e)));
+    QVERIFY2(run.out.contains(QStringLiteral(" \\x1b[31m\\u202e.bmp\r")), qPrintable(run.out));
+    QVERIFY(!run.out.contains(QStringLiteral("\x1b[31m")));
+    QVERIFY(!run.out.contains(QChar(0x202e)));
 }
 
 QTEST_GUILESS_MAIN(TestVukalbumMake)

@@ -1,9 +1,9 @@
 // Local
+#include "tests/cli/programrun.h"
 #include "tests/support/importfixtures.h"
 
 // Qt
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,16 +12,7 @@
 
 using namespace vuk;
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
+using test::Run;
 
 // What vukalbum says of its own command line, on which stream, with which exit status.
 class TestVukalbumUsage : public QObject
@@ -50,17 +41,7 @@ void TestVukalbumUsage::init()
 
 Run TestVukalbumUsage::vukalbum(const QStringList &args) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(qEnvironmentVariable("VUKALBUM"), args);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return test::vukalbum(args, m_dir->path());
 }
 
 void TestVukalbumUsage::answersHelpAndVersion_data()

@@ -44,6 +44,8 @@ private slots:
     void makeDirRefusals();
     void errorsShowNamesAsTheyAre();
     void commandAppliesInPlace();
+    void folderSearchOnAShownDialog_data();
+    void folderSearchOnAShownDialog();
     void freshDialogAfterUnload_data();
     void freshDialogAfterUnload();
     void enterAndEscapePressNothing();
@@ -356,15 +358,15 @@ void TestDialog::foldersOfEveryEncodingAreListedAndEntered()
     };
     const int cp932Row = rowOf(cp932);
     QVERIFY(cp932Row > 0);
-    QCOMPARE(dir1->item(cp932Row)->text().trimmed(), QStringLiteral("あ"));
+    QCOMPARE(dir1->item(cp932Row)->text(), QStringLiteral("あ"));
     QCOMPARE(dir1->entryPath(cp932Row), m_box->path(QStringLiteral("あ")));
     QVERIFY(rowOf(noText) > 0);
-    QCOMPARE(dir1->item(rowOf(noText))->text().trimmed(), QStringLiteral("\\xff\\xfe"));
+    QCOMPARE(dir1->item(rowOf(noText))->text(), QStringLiteral("\\xff\\xfe"));
 
     doubleClick(dir1, cp932Row);
     QCOMPARE(dir1->nativePath(), cp932);
     QCOMPARE(dir1->path(), m_box->path(QStringLiteral("あ")));
-    QCOMPARE(dir1->currentItem()->text().trimmed(), QStringLiteral("あ"));
+    QCOMPARE(dir1->currentItem()->text(), QStringLiteral("あ"));
     QCOMPARE(dialog->File1()->nativePath(), cp932);
     QCOMPARE(fileNames(dialog->File1()), (QStringList{"a.bmp", "写真.jpg"}));
     QVERIFY(dialog->com_OK()->isEnabled());
@@ -459,11 +461,37 @@ void TestDialog::commandAppliesInPlace()
     QVERIFY(dialog->MakeDir()->isVisible());
     QCOMPARE(dialog->Text1()->text(), QStringLiteral("one.tp"));
     QVERIFY(dialog->com_OK()->isEnabled());
+}
 
-    // Folder search sets no pattern of its own.
+void TestDialog::folderSearchOnAShownDialog_data()
+{
+    QTest::addColumn<QString>("shownBy");
+    QTest::newRow("Open") << "mnuOpn";
+    QTest::newRow("Save") << "mnuSave";
+}
+
+// Folder search on a dialog shown in another mode lists the folder's images, as a fresh
+// dialog does, so that OK imports what the list shows; MakeDir goes. The dialog stays where
+// it is, with its name and OK as they were.
+void TestDialog::folderSearchOnAShownDialog()
+{
+    QFETCH(QString, shownBy);
+    DiaLog *dialog = m_box->command(shownBy.toLatin1().constData());
+    QVERIFY(dialog);
+    QVERIFY(enterFolder(dialog, m_box->path("images")));
+    dialog->Text1()->setText(QStringLiteral("name"));
+    const bool ok = dialog->com_OK()->isEnabled();
+    const QPoint place = dialog->pos();
+
     QCOMPARE(m_box->command("mnuDirSel"), dialog);
-    QCOMPARE(dialog->File1()->pattern(), QStringLiteral("*.bmp"));
-    QVERIFY(dialog->MakeDir()->isVisible());
+    QCOMPARE(m_box->sengen().DlgMode, DialogMode::FolderImport);
+    QCOMPARE(dialog->File1()->pattern(), QStringLiteral("*.bmp;*.jpg"));
+    QCOMPARE(fileNames(dialog->File1()), (QStringList{"2.jpg", "10.jpg"}));
+    QVERIFY(!dialog->File1()->isEnabled());
+    QVERIFY(!dialog->MakeDir()->isVisible());
+    QCOMPARE(dialog->Text1()->text(), QStringLiteral("name"));
+    QCOMPARE(dialog->com_OK()->isEnabled(), ok);
+    QCOMPARE(dialog->pos(), place);
 }
 
 void TestDialog::freshDialogAfterUnload_data()

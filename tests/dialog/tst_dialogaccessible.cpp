@@ -121,7 +121,7 @@ void TestDialogAccessible::everyShownControlNamed()
     }
 }
 
-// The folder list draws the tree by indenting each entry two blanks a level; a screen reader
+// The folder list draws the tree by indenting each entry a step a level; a screen reader
 // reads the folder's name alone.
 void TestDialogAccessible::folderEntriesNamedWithoutIndentation()
 {
@@ -137,10 +137,6 @@ void TestDialogAccessible::folderEntriesNamedWithoutIndentation()
     for (int i = 0; i < list->childCount(); ++i)
         names << nameOf(list->child(i));
     QCOMPARE(names, expected);
-
-    // On screen the indentation stays.
-    const int last = dir1->count() - 1;
-    QCOMPARE(dir1->item(last)->text(), QString(2 * last, QLatin1Char(' ')) + expected.last());
 }
 
 QTEST_MAIN(TestDialogAccessible)

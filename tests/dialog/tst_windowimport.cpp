@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -254,8 +255,12 @@ void TestWindowImport::hundredImagesShiftNineteenTimes()
     for (int i : {0, 4, 5, 12, 99})
         QCOMPARE(p.slotColour(i), colourOf(i));
     QCOMPARE(p.frm->statusText(), QStringLiteral("100枚の画像取り込み終了"));
+    QCOMPARE(p.frm->statusNote(), QString());
 }
 
+// The completion text stays as it is; beside it, and as the status bar's tooltip, the
+// window says how many images the folder held. The next import, of a folder that fits an
+// album, says nothing of it.
 void TestWindowImport::onlyTheFirstHundredAreTaken()
 {
     writeImages(m_dir->path(), 150);
@@ -266,6 +271,20 @@ void TestWindowImport::onlyTheFirstHundredAreTaken()
     QCOMPARE(p.sengen.Album.FileName[99], nameOf(99));
     QVERIFY(texts.contains(QList<QVariant>{QStringLiteral("( 100/100取り込み済)")}));
     QCOMPARE(p.frm->statusText(), QStringLiteral("100枚の画像取り込み終了"));
+    const QString note = QStringLiteral("150 枚のうち 100 枚を取り込みました");
+    QCOMPARE(p.frm->statusNote(), note);
+    QCOMPARE(p.frm->StBar()->toolTip(), note);
+    const auto *field = p.frm->StBar()->findChild<QLabel *>(QStringLiteral("StBarNote"));
+    QVERIFY(field && field->isVisibleTo(p.frm));
+    QCOMPARE(field->text(), note);
+
+    QTemporaryDir few;
+    writeImages(few.path(), 3);
+    p.import(few.path());
+    QCOMPARE(p.frm->statusText(), QStringLiteral("3枚の画像取り込み終了"));
+    QCOMPARE(p.frm->statusNote(), QString());
+    QCOMPARE(p.frm->StBar()->toolTip(), QString());
+    QVERIFY(!field->isVisibleTo(p.frm));
 }
 
 void TestWindowImport::emptyListGivesEmptyAlbum()

@@ -379,6 +379,20 @@ class Run:
             changes.close()
         assert self.status_text() == "", "status text after New"
 
+    def keys(self):
+        self.step("keys: F10 opens the ﾌｧｲﾙ menu, Escape closes it; Ctrl+O opens the dialog")
+        self.s.key("F10")
+        item = self.app.find(self.main, "menu item", "新規作成")
+        wait_for("the ﾌｧｲﾙ menu open", lambda: self.t.showing(item))
+        self.s.key("Escape", "Escape")
+        wait_for("the ﾌｧｲﾙ menu closed", lambda: not self.t.showing(item))
+        self.s.key("ctrl+o")
+        dialog = self.app.window("dialog", "ﾀﾞｲｱﾛｸﾞ")
+        files = self.app.find(dialog, "list", "ﾌｧｲﾙ")
+        wait_for("the file list enabled, as Open has it", lambda: self.enabled(files))
+        self.click(self.app.find(dialog, "push button", "ｷｬﾝｾﾙ"))
+        self.app.gone(dialog)
+
     def exit(self):
         self.step("ﾌｧｲﾙ > 終了 ends the program")
         self.click(self.app.find(self.main, "menu item", "ﾌｧｲﾙ"))
@@ -422,6 +436,7 @@ def main():
         run.open_album()
         run.viewer()
         run.viewer_keeps_its_first_size()
+        run.keys()
         run.exit()
         print("PASS")
         return 0

@@ -16,7 +16,7 @@ class TestImgEdit : public QObject
 
 private slots:
     void init();
-    void importCallOrder();
+    void fitShowAndClear();
     void unreadableFileEmptiesTheControl();
     void screenSizedControl_data();
     void screenSizedControl();
@@ -43,9 +43,10 @@ QByteArray TestImgEdit::write(const QString &name, const QImage &image)
     return QFile::encodeName(path);
 }
 
-// As the import drives ImgEdt: ClearImage; ImageFile; sizes; FitImage(0); ShowImage;
-// the 80 x 80 region at the origin; ClearImage.
-void TestImgEdit::importCallOrder()
+// A control of 80 x 80 through its life: ClearImage; ImageFile and the sizes of the whole
+// image; FitImage(0) and ShowImage, which fit it inside the control, never larger; ClearImage
+// empties it again.
+void TestImgEdit::fitShowAndClear()
 {
     const QImage image = pattern(QSize(400, 300));
     const QByteArray path = write("a.bmp", image);
@@ -58,14 +59,8 @@ void TestImgEdit::importCallOrder()
     edit.FitImage(0);
     QVERIFY(edit.ShowImage());
     QCOMPARE(edit.shownImage().size(), QSize(80, 60));
-
-    const QImage region = edit.shownRegion(QRect(0, 0, 80, 80));
-    QCOMPARE(region.size(), QSize(80, 80));
-    const QImage reference = fitImage(image, QSize(80, 80));
-    QCOMPARE_LE(maxChannelDifference(region.copy(0, 0, 80, 60), reference), 2);
-    QCOMPARE(qAlpha(region.pixel(79, 59)), 255);
-    QCOMPARE(qAlpha(region.pixel(0, 60)), 0);
-    QCOMPARE(qAlpha(region.pixel(79, 79)), 0);
+    QCOMPARE(edit.shownImage().format(), QImage::Format_RGB32);
+    QCOMPARE_LE(maxChannelDifference(edit.shownImage(), fitImage(image, QSize(80, 80))), 2);
 
     edit.ClearImage();
     QVERIFY(!edit.hasImage());
@@ -73,7 +68,6 @@ void TestImgEdit::importCallOrder()
     QCOMPARE(edit.ImagePixelHeight(), 0);
     QVERIFY(edit.shownImage().isNull());
     QVERIFY(edit.imageFile().isEmpty());
-    QCOMPARE(qAlpha(edit.shownRegion(QRect(0, 0, 80, 80)).pixel(0, 0)), 0);
     QVERIFY(!edit.ShowImage());
 }
 

@@ -125,6 +125,7 @@ void TestAlbumBuilder::takesTheFirstHundredEntries()
     const BuildResult result = builder.build(QFile::encodeName(m_dir->path()), m_dir->path());
 
     QCOMPARE(result.imported, 100);
+    QCOMPARE(result.found, 150);
     QCOMPARE(m_album.ImgCount, 100);
     QCOMPARE(m_album.FileName[0], QStringLiteral("p1.bmp"));
     QCOMPARE(m_album.FileName[99], QStringLiteral("p100.bmp"));

@@ -23,7 +23,7 @@ struct SeenBox
 };
 
 // Answers every message box that comes up with `button` (its default button where it has
-// none such), noting what it showed.
+// none such, else OK), noting what it showed.
 class BoxAnswerer : public QObject
 {
 public:
@@ -39,7 +39,11 @@ public:
                                               : QMessageBox::NoButton,
                          box->icon(), box->textFormat()});
             QAbstractButton *answer = box->button(m_button);
-            (answer ? answer : static_cast<QAbstractButton *>(box->defaultButton()))->click();
+            if (!answer)
+                answer = box->defaultButton();
+            if (!answer)
+                answer = box->button(QMessageBox::Ok);
+            answer->click();
         });
         m_timer.start(10);
     }

@@ -1,3 +1,4 @@
+#include "core/recordedpath.h"
 #include "core/sengen.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/window/cellpart.h"
@@ -8,12 +9,24 @@
 
 #include <QAccessible>
 #include <QHelpEvent>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 
 #include <memory>
 
 using namespace vuk;
+
+namespace {
+
+// A tooltip's text as it reads.
+QString shownText(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+
+} // namespace
 
 class TestCaptions : public QObject
 {
@@ -28,6 +41,7 @@ private slots:
     void toolTipText_data();
     void toolTipText();
     void restingOnACellShowsItsToolTip();
+    void toolTipNamesWhereTheImageIsNow();
 };
 
 void TestCaptions::longNamesElideInTheMiddle_data()
@@ -129,30 +143,39 @@ void TestCaptions::fitFollowsTextFontAndHeight()
 
 void TestCaptions::toolTipText_data()
 {
+    using Found = std::optional<FoundImage>;
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
+    QTest::addColumn<Found>("found");
     QTest::addColumn<QString>("expected");
+    const Found unknown;
     QTest::newRow("folder") << "a.jpg"
-                            << "/home/u/写真/a.jpg"
+                            << "/home/u/写真/a.jpg" << Found(QByteArray("/home/u/写真/a.jpg"))
                             << "a.jpg\n640 × 480\n/home/u/写真";
     QTest::newRow("root") << "a.jpg"
-                          << "//a.jpg"
-                          << "a.jpg\n640 × 480\n/";
-    QTest::newRow("windows") << "a.bmp"
-                             << "C:\\p\\a.bmp"
-                             << "a.bmp\n640 × 480\nC:\\p";
+                          << "//a.jpg" << Found(QByteArray("/a.jpg")) << "a.jpg\n640 × 480\n/";
+    QTest::newRow("windows, found beside the record")
+        << "a.bmp"
+        << "C:\\p\\a.bmp" << Found(QByteArray("/home/u/\x82\xa0/a.bmp"))
+        << "a.bmp\n640 × 480\n/home/u/あ";
+    QTest::newRow("found nowhere") << "a.jpg"
+                                   << "/media/cd/a.jpg" << Found(FoundImage())
+                                   << "a.jpg\n640 × 480\n/media/cd（見つかりません）";
+    QTest::newRow("not known in time") << "a.bmp"
+                                       << "C:\\p\\a.bmp" << unknown << "a.bmp\n640 × 480\nC:\\p";
 }
 
 void TestCaptions::toolTipText()
 {
     QFETCH(QString, name);
     QFETCH(QString, path);
+    QFETCH(std::optional<FoundImage>, found);
     QFETCH(QString, expected);
     AlbumRec album;
     album.FileName[4] = name;
     album.FilePath[4] = path;
     album.ImgSize[4] = {640, 480};
-    QCOMPARE(cellToolTip(album, 4), expected);
+    QCOMPARE(cellToolTip(album, 4, found), expected);
 }
 
 void TestCaptions::restingOnACellShowsItsToolTip()
@@ -186,6 +209,52 @@ void TestCaptions::restingOnACellShowsItsToolTip()
                  qPrintable(tip));
         QVERIFY(tip.contains(QStringLiteral("%1 × 80").arg(100 + image)));
         QVERIFY(tip.contains(QStringLiteral("/photos")));
+        // No such file: the tooltip says so.
+        QVERIFY(tip.endsWith(QStringLiteral("（見つかりません）</p>")));
+        QToolTip::hideText();
+    }
+}
+
+// The tooltip's folder is where the image is now, looked up as the pointer rests there: in
+// an album opened from its files, the file of its name beside the record, where the
+// recorded folder no longer holds it.
+void TestCaptions::toolTipNamesWhereTheImageIsNow()
+{
+    QTemporaryDir beside;
+    QTemporaryDir recorded;
+    QVERIFY(beside.isValid() && recorded.isValid());
+    const QString besideFolder = QDir(beside.path()).canonicalPath();
+    const QString recordedFolder = QDir(recorded.path()).canonicalPath();
+    for (const QString &file :
+         {besideFolder + QStringLiteral("/a.jpg"), besideFolder + QStringLiteral("/b.jpg"),
+          recordedFolder + QStringLiteral("/b.jpg")})
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    Sengen sengen;
+    ThumbnailSheet sheet;
+    AlbumWindow window(sengen, sheet);
+    MainFrm *frm = &window.frm();
+    const QStringList paths{recordedFolder + QStringLiteral("/a.jpg"),  // moved beside the record
+                            recordedFolder + QStringLiteral("/b.jpg"),  // where it was recorded
+                            QStringLiteral("C:\\写真\\a.jpg"),          // a Windows album's
+                            recordedFolder + QStringLiteral("/c.jpg")}; // nowhere
+    for (int i = 0; i < paths.size(); ++i) {
+        sengen.Album.FileName[i] = recordedFileName(paths[i]);
+        sengen.Album.FilePath[i] = paths[i];
+    }
+    sengen.Album.ImgCount = int16_t(paths.size());
+    sengen.openedRecordPath = QFile::encodeName(besideFolder + QStringLiteral("/album.tp"));
+    window.view().showOpenedAlbum();
+    QVERIFY(QTest::qWaitForWindowExposed(frm));
+
+    const QStringList folders{besideFolder, recordedFolder, besideFolder,
+                              recordedFolder + QStringLiteral("（見つかりません）")};
+    for (int n = 0; n < paths.size(); ++n) {
+        QWidget *box = test::cellPart(*frm, "img", n);
+        const QPoint at(5, 5);
+        QHelpEvent event(QEvent::ToolTip, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &event);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(shownText(QToolTip::text()).split(u'\n').last(), folders[n]);
         QToolTip::hideText();
     }
 }

@@ -243,13 +243,19 @@ void TestMainFrm::menus()
         QString title;
         QStringList names;
         QStringList texts;
+        QStringList keys;
     } expected[] = {
         {"mnuFil",
          QStringLiteral("ﾌｧｲﾙ"),
          {"mnuNew", "mnuOpn", "mnuSave", "mnuEnd"},
          {QStringLiteral("新規作成"), QStringLiteral("開く"), QStringLiteral("保存"),
-          QStringLiteral("終了")}},
-        {"mnuLoad", QStringLiteral("読み込み"), {"mnuDirSel"}, {QStringLiteral("ﾎﾙﾀﾞ検索")}},
+          QStringLiteral("終了")},
+         {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Q"}},
+        {"mnuLoad",
+         QStringLiteral("読み込み"),
+         {"mnuDirSel"},
+         {QStringLiteral("ﾎﾙﾀﾞ検索")},
+         {"Ctrl+I"}},
     };
     for (int m = 0; m < 2; ++m) {
         QMenu *menu = menus[m]->menu();
@@ -262,7 +268,8 @@ void TestMainFrm::menus()
             QCOMPARE(items[i]->objectName(), expected[m].names[i]);
             QCOMPARE(items[i]->text(), expected[m].texts[i]);
             QVERIFY(!items[i]->isSeparator());
-            QVERIFY(items[i]->shortcut().isEmpty());
+            // The text as it was, the key beside it.
+            QCOMPARE(items[i]->shortcut().toString(), expected[m].keys[i]);
             QVERIFY(!items[i]->isCheckable());
             QVERIFY(items[i]->isEnabled());
         }
