@@ -52,7 +52,7 @@ ImageLoad loadBmp(SafeFile &file, const QByteArray &head, const QSize &box,
 
 ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &limits,
                   LoadPurpose purpose, const QByteArray &screenProfile = {},
-                  const LoadResources &resources = {})
+                  const LoadResources &resources = {}, const std::function<QSize()> &decoded = {})
 {
     SafeFile file;
     if (!file.open(path))
@@ -79,9 +79,15 @@ ImageLoad loadFor(const QByteArray &path, const QSize &box, const LoadLimits &li
         return failure(load.error);
     if (load.image.isNull())
         return failure(unreadableImageReason());
+    QSize fitBox = box;
+    if (decoded && !box.isEmpty()) {
+        const QSize later = decoded();
+        if (!later.isEmpty())
+            fitBox = later.boundedTo(box);
+    }
     // Fit the whole image's size, not the decoded one: a reduced decode rounds its
     // edges up, which would bend the proportions by a pixel.
-    const QSize target = box.isEmpty() ? load.image.size() : fitSize(load.pixelSize, box);
+    const QSize target = box.isEmpty() ? load.image.size() : fitSize(load.pixelSize, fitBox);
     load.image = resampleImage(load.image, target);
     return load;
 }
@@ -100,9 +106,10 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box, const LoadLimits &
 }
 
 ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box,
-                              const QByteArray &screenProfile)
+                              const QByteArray &screenProfile,
+                              const std::function<QSize()> &decoded)
 {
-    return loadFor(path, box, LoadLimits(), LoadPurpose::Display, screenProfile);
+    return loadFor(path, box, LoadLimits(), LoadPurpose::Display, screenProfile, {}, decoded);
 }
 
 } // namespace vuk

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 namespace vuk {
 
 class JpegBandHelpers;
@@ -55,8 +57,14 @@ ImageLoad loadImage(const QByteArray &path, const QSize &box);
 // Qt's smooth filter; a BMP loads as for a thumbnail. EXIF orientation is applied.
 // The picture comes in the colours of the screen whose ICC profile is `screenProfile`
 // (sRGB when empty). Thread-safe: the viewer runs it off the GUI thread.
+// `decoded`, where given, is called on the loading thread once the picture has been decoded
+// and every check of the file has passed, so that only the fit remains; it gives the box to
+// fit into then. A window that learns its size while its file is read (the window manager's
+// frame) thus gets its picture for the client area it has at last. That box is bounded by
+// `box`, which decided the reduction.
 ImageLoad loadImageForDisplay(const QByteArray &path, const QSize &box,
-                              const QByteArray &screenProfile = {});
+                              const QByteArray &screenProfile = {},
+                              const std::function<QSize()> &decoded = {});
 
 // How much one load may hold in memory. The defaults are the program's; tests lower them
 // to reach the streaming path with small files.

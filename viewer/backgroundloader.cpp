@@ -26,22 +26,34 @@ void BackgroundLoader::request(const ViewerRequest &request)
         start(request);
 }
 
+void BackgroundLoader::post(const std::weak_ptr<BackgroundLoader *> &self,
+                            std::function<void(BackgroundLoader &)> action)
+{
+    // Through the application object, which outlives every loader; the loader itself may be
+    // gone by then.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [self, action = std::move(action)] {
+                if (const std::shared_ptr<BackgroundLoader *> loader = self.lock())
+                    action(**loader);
+            },
+            Qt::QueuedConnection);
+}
+
 void BackgroundLoader::start(const ViewerRequest &request)
 {
     m_running = true;
     const std::weak_ptr<BackgroundLoader *> self = m_self;
-    // The result goes back through the application object, which outlives every loader;
-    // the loader itself may be gone by then.
+    if (request.fit)
+        request.fit->onDecoded([self, index = request.index] {
+            post(self, [index](BackgroundLoader &loader) { emit loader.decoded(index); });
+        });
     const auto work = [self, request, reader = m_reader] {
         ImageLoad image = reader(request);
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [self, request, image = std::move(image)] {
-                    if (const std::shared_ptr<BackgroundLoader *> loader = self.lock())
-                        (*loader)->done(request, image);
-                },
-                Qt::QueuedConnection);
+        post(self, [request, image = std::move(image)](BackgroundLoader &loader) {
+            loader.done(request, image);
+        });
     };
     // A detached thread: nobody may have to wait for a read that never returns.
     try {

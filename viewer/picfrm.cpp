@@ -5,6 +5,7 @@
 #include "viewer/imagecontrol.h"
 #include "widgets/errorbox.h"
 #include "widgets/firstexpose.h"
+#include "widgets/framerequest.h"
 #include "widgets/windowframe.h"
 
 #include <QEventLoop>
@@ -32,6 +33,7 @@ PicFrm::PicFrm(const Sengen &sengen, ViewerReader reader)
     setObjectName(QStringLiteral("PicFrm"));
     m_orgPic = new ImageControl(this);
     m_loader = new BackgroundLoader(std::move(reader), this);
+    connect(m_loader, &BackgroundLoader::decoded, this, &PicFrm::decoded);
     connect(m_loader, &BackgroundLoader::finished, this, &PicFrm::loaded);
     // The window manager's own placement comes before the first expose, and the size asked
     // for again then is taken at once: the first picture drawn after it is on the window as
@@ -56,13 +58,24 @@ void PicFrm::view(int16_t i, QWidget *from)
     setWindowTitle(m_sengen.Album.FileName.at(i));
     placeImageControl();
     requestImage(i);
+    // The frame that the window manager will give, asked for while the file is read: the
+    // window is placed by it before it shows, and the picture fitted to that client area.
+    new FrameRequest(*this, [this] {
+        if (!m_opened) {
+            placeOnScreen();
+            placeImageControl();
+        }
+    });
     if (m_sengen.ColorBits > 8)
         m_orgPic->imgEdit().DisplayPalette(TrueColourPalette);
     // FitImage(0) and ShowImage follow when the file has been read (loaded()).
 
     // A short wait for the file, the main window taking no input meanwhile: most files
     // answer within it, so the window shows with its image, and a file that cannot be
-    // read gets its message without a viewer.
+    // read gets its message without a viewer. It ends early once the picture has been
+    // decoded and only its fit remains: the window system maps and frames the window
+    // meanwhile.
+    m_pictureComing = false;
     {
         QEventLoop wait;
         m_openWait = &wait;
@@ -76,8 +89,15 @@ void PicFrm::view(int16_t i, QWidget *from)
         return;
     }
 
-    if (m_shownIndex < 0)
-        setCursor(Qt::BusyCursor);
+    // A window that shows before its picture: drawn first when the picture has come, so
+    // that no empty window flashes up before it; for a file that has not answered, empty,
+    // with the busy cursor.
+    if (m_shownIndex < 0) {
+        if (m_pictureComing)
+            setUpdatesEnabled(false);
+        else
+            setCursor(Qt::BusyCursor);
+    }
     setWindowModality(Qt::ApplicationModal);
     m_opened = true;
     // A window manager adds its frame only once the window is on screen: by its first
@@ -103,12 +123,16 @@ void PicFrm::placeOnScreen()
 void PicFrm::placeImageControl()
 {
     m_orgPic->setGeometry(rect());
+    // A read under way fits its picture to the control as it is by then.
+    if (m_fit)
+        m_fit->setBox(m_orgPic->size());
 }
 
 void PicFrm::requestImage(int16_t i)
 {
+    m_fit = std::make_shared<ViewerFit>(m_orgPic->size());
     m_loader->request(
-        {i, m_sengen.Album.FilePath.at(i), m_sengen.openedRecordPath, m_orgPic->size()});
+        {i, m_sengen.Album.FilePath.at(i), m_sengen.openedRecordPath, m_orgPic->size(), m_fit});
 }
 
 void PicFrm::step(int delta)
@@ -123,6 +147,14 @@ void PicFrm::step(int delta)
     requestImage(m_index);
 }
 
+void PicFrm::decoded(int16_t index)
+{
+    if (index == m_index && m_openWait) {
+        m_pictureComing = true;
+        m_openWait->quit();
+    }
+}
+
 void PicFrm::loaded(const ViewerRequest &request, const ImageLoad &image)
 {
     // A later image was asked for meanwhile; its read is on its way.
@@ -130,16 +162,20 @@ void PicFrm::loaded(const ViewerRequest &request, const ImageLoad &image)
         return;
     if (m_openWait)
         m_openWait->quit();
+    setUpdatesEnabled(true);
     if (!image.ok()) {
         failed(request.index, image.error);
         return;
     }
     if (!m_orgPic->showLoaded(image)) {
         // The control grew while the file was read: read it again for the new size.
-        if (request.box != m_orgPic->size())
+        if (request.box != m_orgPic->size()) {
+            if (m_shownIndex < 0)
+                setCursor(Qt::BusyCursor);
             requestImage(m_index);
-        else
+        } else {
             failed(request.index, QStringLiteral("画像を読めません"));
+        }
         return;
     }
     setWindowTitle(m_sengen.Album.FileName.at(request.index));

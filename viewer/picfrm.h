@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class QEventLoop;
 
@@ -24,7 +25,10 @@ struct Sengen;
 // at when the window is resized.
 //
 // The file is read on a worker thread (BackgroundLoader), so a path on a dead network
-// mount freezes nothing: the window shows after a short wait and Escape closes it.
+// mount freezes nothing: the window shows after a short wait and Escape closes it. While the
+// file is read the window, made but not yet shown, learns from the window manager what frame
+// it will have, and shows once only the picture's fit remains, drawing nothing until the
+// picture has come: the window system's part of the opening runs beside the decode.
 // GUI thread only.
 class PicFrm : public QDialog
 {
@@ -64,6 +68,7 @@ private:
     void placeImageControl();
     void requestImage(int16_t i);
     void step(int delta);
+    void decoded(int16_t index);
     void loaded(const ViewerRequest &request, const ImageLoad &image);
     void failed(int16_t i, const QString &reason);
 
@@ -71,14 +76,16 @@ private:
     BackgroundLoader *m_loader = nullptr;
     ImageControl *m_orgPic = nullptr;
     QPointer<QEventLoop> m_openWait;
+    std::shared_ptr<ViewerFit> m_fit; // of the read asked for last
     QRect m_screen;
     int16_t m_index = 0;
     int16_t m_shownIndex = -1;
-    bool m_opened = false;       // the window has been shown
-    bool m_stepped = false;      // the user has moved on from the image that was opened
-    bool m_frameChecked = false; // the window's frame was looked at on its first expose
-    bool m_fitFixed = false;     // the image has been drawn: resizing no longer re-fits it
-    QString m_openFailure;       // the message for an image that could not be opened
+    bool m_opened = false;        // the window has been shown
+    bool m_pictureComing = false; // the opened image is decoded: only its fit remains
+    bool m_stepped = false;       // the user has moved on from the image that was opened
+    bool m_frameChecked = false;  // the window's frame was looked at on its first expose
+    bool m_fitFixed = false;      // the image has been drawn: resizing no longer re-fits it
+    QString m_openFailure;        // the message for an image that could not be opened
 };
 
 } // namespace vuk

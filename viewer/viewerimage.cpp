@@ -12,7 +12,9 @@ ImageLoad readViewerImage(const ViewerRequest &request)
     if (!file)
         return {QImage(), QSize(), QStringLiteral("ファイルが見つかりません")};
     // In the screen's own colours where the X server says what they are.
-    return loadImageForDisplay(*file, request.box, screenIccProfile());
+    const std::function<QSize()> decoded = [&request] { return request.fit->decoded(); };
+    return loadImageForDisplay(*file, request.box, screenIccProfile(),
+                               request.fit ? decoded : std::function<QSize()>());
 }
 
 QString viewerFailureText(const QString &recordedPath, const QString &reason)

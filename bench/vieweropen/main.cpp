@@ -1,11 +1,14 @@
 // Times the viewer's opening as the program runs it: from a double-click on the thumbnail
-// of an album of one image to the return of the viewer's first paint that draws the image.
+// of an album of one image, in the main window on screen, to the first picture on screen:
+// the viewer's first paint that draws the image has returned, its window has been flushed
+// and, on an X server, the server has taken everything sent until then (a round trip).
 // Prints the median in milliseconds and the size the image was shown at.
 //   vukbench-vieweropen FILE [REPETITIONS] [HOLD_MS]
 // Output: "MEDIAN_MS SHOWN_WIDTH SHOWN_HEIGHT"
 // HOLD_MS keeps each viewer open that long after its first paint (for a screenshot).
-// Run it on a screen of the size wanted: under Xvfb, or on the offscreen platform with a
-// screen configuration (QT_QPA_PLATFORM=offscreen:configfile=screens.json).
+// Run it on a screen of the size wanted: on an X server (Xvfb, with a window manager), or on
+// the offscreen platform with a screen configuration
+// (QT_QPA_PLATFORM=offscreen:configfile=screens.json).
 
 #include "app/program.h"
 #include "core/sengen.h"
@@ -19,6 +22,9 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,12 +33,28 @@
 
 namespace {
 
-// Watches for each viewer that shows and notes when its first paint with the image returns;
-// then closes it (after `hold` milliseconds).
+// Returns once the X server has handled every request sent before; at once elsewhere.
+void waitForTheXServer()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Watches for each viewer that shows and notes when its first paint with the image is on
+// screen; then closes it (after `hold` milliseconds).
 class FirstPaint : public QObject
 {
 public:
     explicit FirstPaint(int hold) : m_hold(hold) {}
+
+    void reset()
+    {
+        paintedNs = -1;
+        m_painted = false;
+    }
 
     QElapsedTimer clock;
     qint64 paintedNs = -1;
@@ -45,11 +67,16 @@ protected:
         if (viewer && event->type() == QEvent::Show) {
             vuk::ImageControl *control = viewer->ORGPic();
             connect(control, &vuk::ImageControl::imageDrawn, viewer, [this, viewer, control] {
-                if (paintedNs >= 0)
+                if (m_painted)
                     return;
-                paintedNs = clock.nsecsElapsed();
+                m_painted = true;
                 shown = control->imgEdit().shownImage().size();
-                QTimer::singleShot(m_hold, viewer, &QWidget::close);
+                // The paint's flush follows it in the same call; what comes next comes after.
+                QTimer::singleShot(0, viewer, [this, viewer] {
+                    waitForTheXServer();
+                    paintedNs = clock.nsecsElapsed();
+                    QTimer::singleShot(m_hold, viewer, &QWidget::close);
+                });
             });
         }
         return QObject::eventFilter(watched, event);
@@ -57,6 +84,7 @@ protected:
 
 private:
     int m_hold;
+    bool m_painted = false;
 };
 
 } // namespace
@@ -86,13 +114,21 @@ int main(int argc, char *argv[])
         if (w->property("index").toInt() == 0)
             thumbnail = w;
 
+    // The main window on screen, as a user double-clicks in it.
+    program.mainFrm().show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!(program.mainFrm().windowHandle() && program.mainFrm().windowHandle()->isExposed()) &&
+           shown.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
     FirstPaint watch(hold);
     app.installEventFilter(&watch);
     std::vector<qint64> times;
     int status = 0;
     QTimer::singleShot(0, [&] {
         for (int i = 0; i < repetitions + 1; ++i) {
-            watch.paintedNs = -1;
+            watch.reset();
             const QPointF at(5, 5);
             QMouseEvent click(QEvent::MouseButtonDblClick, at, thumbnail->mapToGlobal(at),
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -32,6 +32,10 @@ private slots:
     void tooLargeForFullSize();
     void display_data();
     void display();
+    void displayFitsTheBoxOfItsEnd_data();
+    void displayFitsTheBoxOfItsEnd();
+    void displayFailureNeverReachesTheFit_data();
+    void displayFailureNeverReachesTheFit();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -243,6 +247,68 @@ void TestImageLoad::display()
     QCOMPARE(load.pixelSize, full.pixelSize);
     const QImage reference = fitImage(full.image, box);
     QCOMPARE_LE(meanChannelDifference(load.image, reference), meanDifference);
+}
+
+void TestImageLoad::displayFitsTheBoxOfItsEnd_data()
+{
+    QTest::addColumn<QSize>("later"); // the box that the hook gives
+    QTest::addColumn<QSize>("shown");
+    // 1200 × 800 asked for in 540 × 400: decoded at 1/2 either way.
+    QTest::newRow("smaller: a frame learned meanwhile") << QSize(480, 400) << QSize(480, 320);
+    QTest::newRow("larger: bounded by the box asked for") << QSize(1000, 1000) << QSize(540, 360);
+    QTest::newRow("none: the box asked for") << QSize() << QSize(540, 360);
+}
+
+// The box given once the picture is decoded decides the fit, as a load asked for that box
+// would have made it, but never beyond the box that decided the reduction.
+void TestImageLoad::displayFitsTheBoxOfItsEnd()
+{
+    QFETCH(QSize, later);
+    QFETCH(QSize, shown);
+    const QByteArray jpeg = test::encodeJpeg(pattern(QSize(1200, 800)), {TJSAMP_420, 95, false});
+    QVERIFY(writeFile(path("picture.jpg"), jpeg));
+    const QByteArray name = QFile::encodeName(path("picture.jpg"));
+
+    int calls = 0;
+    const ImageLoad load = loadImageForDisplay(name, QSize(540, 400), {}, [&] {
+        ++calls;
+        return later;
+    });
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(calls, 1);
+    QCOMPARE(load.image.size(), shown);
+    QCOMPARE(load.image, loadImageForDisplay(name, shown).image);
+}
+
+void TestImageLoad::displayFailureNeverReachesTheFit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray jpeg = test::encodeJpeg(pattern(QSize(320, 240)), {TJSAMP_420, 90, false});
+    const QByteArray progressive =
+        test::encodeJpeg(pattern(QSize(320, 240)), {TJSAMP_420, 90, true});
+    const QByteArray bmp = encodeBmp(pattern(QSize(320, 240)));
+    QTest::newRow("not an image") << QByteArray("just some words");
+    QTest::newRow("JPEG header cut") << jpeg.left(40);
+    QTest::newRow("JPEG cut in its scan") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("progressive JPEG cut in its scans") << progressive.left(progressive.size() / 2);
+    QTest::newRow("BMP cut in its pixels") << bmp.left(bmp.size() / 2);
+}
+
+// A file that fails, at its header or in the middle of its picture, fails before the fit:
+// a viewer that shows its window once the fit is all that remains shows none for it.
+void TestImageLoad::displayFailureNeverReachesTheFit()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(writeFile(path("broken"), bytes));
+    bool reached = false;
+    const ImageLoad load =
+        loadImageForDisplay(QFile::encodeName(path("broken")), QSize(200, 200), {}, [&] {
+            reached = true;
+            return QSize(200, 200);
+        });
+    QVERIFY(!load.ok());
+    QVERIFY(!load.error.isEmpty());
+    QVERIFY(!reached);
 }
 
 QTEST_GUILESS_MAIN(TestImageLoad)

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <mutex>
@@ -31,7 +32,7 @@ struct Asked
 
 ViewerRequest requestFor(int16_t i)
 {
-    return {i, QStringLiteral("img%1.bmp").arg(i), {}, QSize(800, 600)};
+    return {i, QStringLiteral("img%1.bmp").arg(i), {}, QSize(800, 600), {}};
 }
 
 QList<int> finishedIndices(const QSignalSpy &spy)
@@ -50,6 +51,7 @@ class TestBackgroundLoader : public QObject
 
 private slots:
     void newerRequestReplacesTheWaitingOne();
+    void decodedComesBeforeTheResult();
 };
 
 // Keys pressed while a read runs: only the last of the requests made meanwhile is read
@@ -78,6 +80,43 @@ void TestBackgroundLoader::newerRequestReplacesTheWaitingOne()
     QCOMPARE(finishedIndices(finished), QList<int>({0, 3, 4}));
     QCOMPARE(asked->all(), QList<int>({0, 3, 4}));
     QCOMPARE(finished.at(1).at(1).value<ImageLoad>().error, QStringLiteral("read 3"));
+}
+
+// A read whose picture has been decoded says so before its result, on the loader's thread,
+// and takes the box that its fit holds by then; a read without a fit says nothing.
+void TestBackgroundLoader::decodedComesBeforeTheResult()
+{
+    auto fitted = std::make_shared<std::binary_semaphore>(0);
+    BackgroundLoader loader([fitted](const ViewerRequest &request) {
+        const QSize box = request.fit ? request.fit->decoded() : request.box;
+        if (request.fit)
+            fitted->acquire();
+        return ImageLoad{QImage(box, QImage::Format_RGB32), box, {}};
+    });
+    QList<QString> order;
+    connect(&loader, &BackgroundLoader::decoded, this, [&](int16_t index) {
+        QCOMPARE(QThread::currentThread(), thread());
+        order.append(QStringLiteral("decoded %1").arg(index));
+    });
+    connect(&loader, &BackgroundLoader::finished, this,
+            [&](const ViewerRequest &request, const ImageLoad &image) {
+                order.append(QStringLiteral("finished %1 %2x%3")
+                                 .arg(request.index)
+                                 .arg(image.pixelSize.width())
+                                 .arg(image.pixelSize.height()));
+            });
+
+    ViewerRequest withFit = requestFor(5);
+    withFit.fit = std::make_shared<ViewerFit>(QSize(800, 600));
+    withFit.fit->setBox(QSize(780, 570)); // the window's frame learned meanwhile
+    loader.request(withFit);
+    QTRY_COMPARE(order, QList<QString>{"decoded 5"});
+    fitted->release();
+    QTRY_COMPARE(order, QList<QString>({"decoded 5", "finished 5 780x570"}));
+
+    loader.request(requestFor(6));
+    QTRY_COMPARE(order.size(), 3);
+    QCOMPARE(order.last(), QStringLiteral("finished 6 800x600"));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundLoader)

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QWindow>
 
 #include <atomic>
 #include <semaphore>
@@ -48,6 +50,38 @@ bool waitForImage(const PicFrm &viewer, int i)
     return QTest::qWaitFor([&] { return viewer.shownIndex() == i; }, 2000);
 }
 
+// What a viewer went through: whether it was shown, and for each paint of the window or of
+// its imaging control, whether the picture was there to be drawn.
+class ViewerEvents : public QObject
+{
+public:
+    explicit ViewerEvents(PicFrm &viewer) : m_viewer(viewer)
+    {
+        viewer.installEventFilter(this);
+        viewer.ORGPic()->installEventFilter(this);
+    }
+
+    bool shown = false;
+    bool shownBeforeThePicture = false;
+    QList<bool> paintsWithThePicture;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool picture = m_viewer.ORGPic()->hasImage();
+        if (watched == &m_viewer && event->type() == QEvent::Show) {
+            shown = true;
+            shownBeforeThePicture = !picture;
+        }
+        if (event->type() == QEvent::Paint)
+            paintsWithThePicture.append(picture);
+        return false;
+    }
+
+private:
+    PicFrm &m_viewer;
+};
+
 // The viewer's own reader, held back until `answer` is released: a file on a disc that
 // does not answer.
 ViewerReader readerHeldBy(std::shared_ptr<std::binary_semaphore> answer)
@@ -75,6 +109,8 @@ private slots:
     void escapeCloses();
     void unreadablePathGivesMessageAndNoViewer_data();
     void unreadablePathGivesMessageAndNoViewer();
+    void windowDrawsNothingBeforeItsPicture_data();
+    void windowDrawsNothingBeforeItsPicture();
     void showsTheFileAsItIsNow();
     void findsTheFileBesideTheRecord();
     void findsTheFileBesideARecordWhoseFolderIsNoText();
@@ -285,8 +321,14 @@ void TestPicFrm::unreadablePathGivesMessageAndNoViewer_data()
                             << "通常のファイルではありません";
     QTest::newRow("not an image") << "@/text.jpg"
                                   << "BMP でも JPEG でもありません";
+    QTest::newRow("JPEG header cut") << "@/header.jpg"
+                                     << "";
     QTest::newRow("cut short") << "@/cut.jpg"
                                << "";
+    QTest::newRow("progressive, cut in its scans") << "@/cutprogressive.jpg"
+                                                   << "";
+    QTest::newRow("BMP cut in its pixels") << "@/cut.bmp"
+                                           << "";
     // Its EXIF preview would make a thumbnail, but the photo holds no picture.
     QTest::newRow("no picture behind a preview") << "@/nodata.jpg"
                                                  << "ファイルが途中で切れています";
@@ -300,7 +342,16 @@ void TestPicFrm::unreadablePathGivesMessageAndNoViewer()
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.jpg"))).constData(), 0600), 0);
     QVERIFY(test::writeBytes(path(QStringLiteral("text.jpg")), "just some words"));
     const QByteArray jpeg = test::encodeJpeg(test::quadrants(QSize(64, 64)));
+    QVERIFY(test::writeBytes(path(QStringLiteral("header.jpg")), jpeg.left(40)));
     QVERIFY(test::writeBytes(path(QStringLiteral("cut.jpg")), jpeg.left(jpeg.size() / 2)));
+    const QByteArray progressive =
+        test::encodeJpeg(test::quadrants(QSize(640, 480)), {2, 90, true, 0});
+    QVERIFY(test::writeBytes(path(QStringLiteral("cutprogressive.jpg")),
+                             progressive.left(progressive.size() / 2)));
+    QVERIFY(test::writeFilledImage(path(QStringLiteral("whole.bmp")), QSize(640, 480), Qt::red));
+    QFile bmp(path(QStringLiteral("whole.bmp")));
+    QVERIFY(bmp.open(QIODevice::ReadOnly));
+    QVERIFY(test::writeBytes(path(QStringLiteral("cut.bmp")), bmp.read(bmp.size() / 2)));
     QVERIFY(test::writeBytes(path(QStringLiteral("nodata.jpg")),
                              test::previewWithoutPicture(QSize(640, 480))));
     recorded.replace(QLatin1Char('@'), m_dir->path());
@@ -310,12 +361,66 @@ void TestPicFrm::unreadablePathGivesMessageAndNoViewer()
     QWidget from;
     from.show();
     PicFrm viewer(m_sengen);
+    const ViewerEvents events(viewer);
     viewer.view(0, &from);
     QCOMPARE(watch.viewerCaptions, QStringList());
     QCOMPARE(watch.messages.size(), 1);
     QVERIFY2(watch.messages[0].contains(recorded), qPrintable(watch.messages[0]));
     QVERIFY2(watch.messages[0].contains(reason), qPrintable(watch.messages[0]));
     QCOMPARE(watch.messageParents, QList<const QWidget *>{&from});
+    // Not even for a moment, and nothing is left behind.
+    QVERIFY(!events.shown);
+    QVERIFY(events.paintsWithThePicture.isEmpty());
+    QVERIFY(!viewer.isVisible());
+    QVERIFY(!viewer.windowHandle() || !viewer.windowHandle()->isVisible());
+}
+
+void TestPicFrm::windowDrawsNothingBeforeItsPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("slowFit");
+    QTest::newRow("BMP") << "photo.bmp" << false;
+    QTest::newRow("JPEG") << "photo.jpg" << false;
+    QTest::newRow("progressive JPEG") << "progressive.jpg" << false;
+    // A fifth of a second between the decode and the picture: the window shows meanwhile.
+    QTest::newRow("a long fit") << "photo.bmp" << true;
+}
+
+// Once the picture has been decoded the window may show, while the picture is fitted, so
+// that the window system frames it meanwhile; but its first paint draws the picture.
+void TestPicFrm::windowDrawsNothingBeforeItsPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, slowFit);
+    const QSize size(2400, 1600);
+    if (name == QLatin1String("progressive.jpg"))
+        QVERIFY(test::writeBytes(path(name),
+                                 test::encodeJpeg(test::quadrants(size), {2, 90, true, 0})));
+    else
+        QVERIFY(test::writeFilledImage(path(name), size, Qt::red));
+    setEntry(0, name, path(name), size);
+    ViewerReader reader = readViewerImage;
+    if (slowFit)
+        reader = [](const ViewerRequest &request) {
+            request.fit->decoded();
+            QThread::msleep(200);
+            return readViewerImage(request);
+        };
+
+    PicFrm viewer(m_sengen, reader);
+    const ViewerEvents events(viewer);
+    test::ModalWatch watch;
+    watch.onViewer = [&](PicFrm &) {
+        QVERIFY(QTest::qWaitFor([&] { return events.paintsWithThePicture.contains(true); }));
+    };
+    viewer.view(0);
+    QVERIFY(watch.messages.isEmpty());
+    QVERIFY(events.shown);
+    if (slowFit)
+        QVERIFY(events.shownBeforeThePicture);
+    QVERIFY(!events.paintsWithThePicture.isEmpty());
+    QCOMPARE(events.paintsWithThePicture.count(false), 0);
+    QCOMPARE(viewer.cursor().shape(), Qt::ArrowCursor);
 }
 
 // What stands at the recorded path now is shown, not what was imported.

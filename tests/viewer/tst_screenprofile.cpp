@@ -150,7 +150,7 @@ void TestScreenProfile::viewerShowsTheScreensColours()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("q.jpg"));
     QVERIFY(test::writeFile(file, test::encodeJpeg(test::quadrants(QSize(64, 48)))));
-    const ViewerRequest request{0, file, {}, QSize(64, 48)};
+    const ViewerRequest request{0, file, {}, QSize(64, 48), {}};
     QVERIFY(publish(test::swappedRedGreenProfile()));
     const ImageLoad swapped = readViewerImage(request);
     QVERIFY2(swapped.ok(), qPrintable(swapped.error));
