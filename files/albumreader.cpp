@@ -156,11 +156,8 @@ AlbumRead PairReader::read(bool withSheet)
     bool changed = false;
     for (int waited = 0;; waited += LockPollMs) {
         const LeftoverScan found = scanLeftovers(m_folder, m_albumName, m_trust);
-        if (found.listError != 0) {
-            read.recovery =
-                recoverAlbum(m_folder, m_albumName, albumText, m_ops, RecoveryMode::ViewOnly);
-            return failure(read, m_source.recordNameText, read.recovery.error);
-        }
+        if (found.listError != 0)
+            return failure(read, m_source.recordNameText, listingError(m_folder, found.listError));
         bool mayChange = false;
         bool foreignLock = false;
         if (!m_lock.held() && (found.needsRecovery() || changed)) {

@@ -23,14 +23,6 @@ bool isPermissionError(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// A folder not listed whole may hide a commit in progress, which would then be read as a
-// mixed pair.
-QString listingError(const AlbumFolder &folder, int error)
-{
-    return QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
-        .arg(folder.text(), systemErrorReason(error));
-}
-
 // What the folder holds under one name, looked at without following a link.
 struct Seen
 {
