@@ -177,15 +177,17 @@ AlbumRead PairReader::read(bool withSheet)
             foreignLock = lock == AlbumLock::Result::Foreign;
         }
         mayChange = mayChange || m_lock.held();
-        read.recovery = recoverAlbum(m_folder, m_albumName, albumText, m_ops,
-                                     mayChange ? RecoveryMode::Act : RecoveryMode::ViewOnly);
+        // Without the lock nothing of ours changed the folder since it was looked at; with
+        // it, the recovery looks again, and so does the check of its journals.
+        read.recovery = mayChange ? recoverAlbum(m_folder, m_albumName, albumText, m_ops)
+                                  : recoverAlbum(m_folder, m_trust, found);
         if (!read.recovery.error.isEmpty())
             return failure(read, m_source.recordNameText, read.recovery.error);
         // Another's lock file in the way of a recovery is named with the leftovers.
         if (foreignLock)
             read.recovery.ignored.append(m_lock.fileName());
         const QList<QByteArray> journals =
-            journalNames(scanLeftovers(m_folder, m_albumName, m_trust));
+            journalNames(mayChange ? scanLeftovers(m_folder, m_albumName, m_trust) : found);
         AlbumRead attempt = read;
         if (readFiles(attempt, withSheet, journals) == Outcome::Read)
             return attempt;
