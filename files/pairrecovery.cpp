@@ -18,11 +18,6 @@ namespace vuk {
 
 namespace {
 
-bool isPermissionError(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 // What the folder holds under one name, looked at without following a link.
 struct Seen
 {
