@@ -72,9 +72,6 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
     }
     s.CellNo = 0;
     ClearAlbum(s, m_frm, m_sheet);
-    // An import makes an album of its own: it was not opened from files.
-    s.openedRecordPath.clear();
-    s.shownAlbumFiles.clear();
     m_frm.applyAlbumLayout();
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;
