@@ -39,7 +39,6 @@ public:
     ThumbnailSheet &sheet() { return m_sheet; }
     MainFrm &mainFrm();
     AlbumView &albumView();
-    AlbumWindow &albumWindow() { return *m_window; }
     DialogController &dialogs() { return *m_dialogs; }
     ImportJob &importJob() { return *m_importJob; }
 

@@ -110,4 +110,9 @@ QString writeErrorReason(int error)
     return systemErrorReason(error);
 }
 
+bool isPermissionError(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace vuk

@@ -14,4 +14,8 @@ QString systemErrorReason(int error);
 // unlink): an input/output error then means that the drive could not be written, not read.
 QString writeErrorReason(int error);
 
+// Whether `error` says that a file or folder may not be changed: no permission, or a drive
+// mounted read-only.
+bool isPermissionError(int error);
+
 } // namespace vuk

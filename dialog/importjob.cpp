@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QProgressBar>
 
-#include <algorithm>
 #include <memory>
 
 namespace vuk {
@@ -73,9 +72,6 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
     }
     s.CellNo = 0;
     ClearAlbum(s, m_frm, m_sheet);
-    // An import makes an album of its own: it was not opened from files.
-    s.openedRecordPath.clear();
-    s.shownAlbumFiles.clear();
     m_frm.applyAlbumLayout();
     if (!unnamable.isEmpty() && m_unnamable) {
         QStringList names;
@@ -86,7 +82,6 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
 
     // Beside the status text while the import runs; gone with the job, however it ends.
     auto progress = std::make_unique<QProgressBar>();
-    progress->setRange(0, std::min<int>(entries.size(), s.MaxImages));
     progress->setMaximumWidth(160);
     progress->setTextVisible(false);
     m_frm.addStatusWidget(progress.get());
@@ -96,6 +91,7 @@ void ImportJob::run(const QByteArray &nativeFolder, const QList<FolderEntry> &en
     builder.setLimit(s.MaxImages);
     builder.setProgress([this, &progress](int done, int total, const QString &) {
         m_frm.setStatusText(importProgressText(done, total));
+        progress->setRange(0, total);
         progress->setValue(done);
         m_frm.repaint();
     });
@@ -152,7 +148,6 @@ void ImportJob::finish(const BuildResult &built)
     // The completion text stays as it is; the images left out are told beside it.
     if (built.found > s.MaxImages)
         m_frm.setStatusNote(importLimitText(built.found, built.imported));
-    s.Album.ImgCount = static_cast<int16_t>(built.imported);
 }
 
 } // namespace vuk

@@ -36,12 +36,12 @@ bool SaveJob::check(DiaLog &dialog)
         showFailure(&dialog, problem);
         return false;
     }
-    const QStringList foreign = foreignAlbumFiles(target);
-    if (!foreign.isEmpty() && !askReplaceForeign(&dialog, foreign))
+    const ReplacedFiles replaced = replacedAlbumFiles(target);
+    if (!replaced.foreign.isEmpty() && !askReplaceForeign(&dialog, replaced.foreign))
         return false;
     // Another album of the name: not the one on screen, nor one it was saved as since, or
     // changed by another program since.
-    const std::optional<AlbumRec> old = existingAlbum(target);
+    const std::optional<AlbumRec> &old = replaced.album;
     if (!old || m_sengen.shownAlbumFiles.contains(
                     ShownAlbumFile{joinNativePath(target.folder, target.recordName()), *old}))
         return true;

@@ -15,7 +15,6 @@ namespace vuk {
 
 bool AlbumFolder::open(const QByteArray &folder, const QString &folderText)
 {
-    m_path = folder;
     m_text = folderText;
     m_fd.reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (m_fd)
@@ -23,11 +22,6 @@ bool AlbumFolder::open(const QByteArray &folder, const QString &folderText)
     m_error = QStringLiteral("アルバムのフォルダ「%1」を開けません。%2。")
                   .arg(folderText, systemErrorReason(errno));
     return false;
-}
-
-QByteArray AlbumFolder::pathOf(const QByteArray &name) const
-{
-    return joinNativePath(m_path, name);
 }
 
 QString AlbumFolder::textOf(const QString &nameText) const

@@ -23,12 +23,10 @@ public:
     bool open(const QByteArray &folder, const QString &folderText);
 
     int fd() const { return m_fd.get(); }
-    const QByteArray &path() const { return m_path; }
     const QString &text() const { return m_text; }
     const QString &error() const { return m_error; }
 
-    // The path of `name` in the folder, as bytes and as text for messages.
-    QByteArray pathOf(const QByteArray &name) const;
+    // The path of `name` in the folder, as text for messages.
     QString textOf(const QString &nameText) const;
 
     // Whether the folder holds `name` (a symbolic link counts as itself); `info` gets its
@@ -40,7 +38,6 @@ public:
 
 private:
     UniqueFd m_fd;
-    QByteArray m_path;
     QString m_text;
     QString m_error;
 };

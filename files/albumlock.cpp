@@ -1,10 +1,12 @@
 #include "files/albumlock.h"
 
 // Local
+#include "core/systemerror.h"
 #include "files/albumfolder.h"
 #include "files/albumtemp.h"
 #include "files/fileops.h"
 #include "files/leftovers.h"
+#include "files/samefile.h"
 
 // System
 #include <cerrno>
@@ -14,27 +16,18 @@
 
 namespace vuk {
 
-namespace {
-
-constexpr int PollMs = 10;
-
-bool isPermissionError(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-} // namespace
-
 QByteArray albumLockName(const QByteArray &albumName)
 {
     QByteArray name = albumTempPrefix(albumName);
     name.chop(1); // the dash before the random part
     return name + ".lock";
+}
+
+QString albumInUseMessage(const QString &recordText)
+{
+    return QStringLiteral("「%1」は、ほかの VukImg が書き込んでいます。しばらくしてからもう一度"
+                          "試してください。")
+        .arg(recordText);
 }
 
 void sleepForLock(int ms)

@@ -33,6 +33,8 @@ class AlbumLock
 public:
     // How long acquire() waits for another holder by default: a commit takes milliseconds.
     static constexpr int WaitMs = 1000;
+    // How often a waiter tries again.
+    static constexpr int PollMs = 10;
 
     enum class Result
     {
@@ -69,6 +71,9 @@ private:
 
 // ".vuk-<tag>.lock" of the album NAME.
 QByteArray albumLockName(const QByteArray &albumName);
+
+// The message that `recordText`'s album is being written by another writer.
+QString albumInUseMessage(const QString &recordText);
 
 // The wait of a thread that has nothing else to do: it sleeps.
 void sleepForLock(int ms);

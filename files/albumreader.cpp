@@ -7,6 +7,7 @@
 #include "files/albumlock.h"
 #include "files/leftovers.h"
 #include "files/recordlock.h"
+#include "files/samefile.h"
 #include "files/sheetfile.h"
 #include "imaging/safefile.h"
 
@@ -17,8 +18,6 @@
 namespace vuk {
 
 namespace {
-
-constexpr int LockPollMs = 10;
 
 template <typename Name>
 QList<Name> candidatesOf(const Name &recordName, const Name &lower, const Name &upper,
@@ -90,11 +89,6 @@ AlbumRead sheetFailure(AlbumRead read, const QString &name, const QString &error
     return read;
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The names of the journals of ours: a commit that begins or ends while the pair is read
 // changes them.
 QList<QByteArray> journalNames(const LeftoverScan &scan)
@@ -154,13 +148,10 @@ AlbumRead PairReader::read(bool withSheet)
     m_trust = trustFor(m_folder, m_albumName);
 
     bool changed = false;
-    for (int waited = 0;; waited += LockPollMs) {
+    for (int waited = 0;; waited += AlbumLock::PollMs) {
         const LeftoverScan found = scanLeftovers(m_folder, m_albumName, m_trust);
-        if (found.listError != 0) {
-            read.recovery =
-                recoverAlbum(m_folder, m_albumName, albumText, m_ops, RecoveryMode::ViewOnly);
-            return failure(read, m_source.recordNameText, read.recovery.error);
-        }
+        if (found.listError != 0)
+            return failure(read, m_source.recordNameText, listingError(m_folder, found.listError));
         bool mayChange = false;
         bool foreignLock = false;
         if (!m_lock.held() && (found.needsRecovery() || changed)) {
@@ -172,35 +163,32 @@ AlbumRead PairReader::read(bool withSheet)
             if (lock == AlbumLock::Result::InUse && mustWait) {
                 read.inUse = true;
                 return failure(read, m_source.recordNameText,
-                               QStringLiteral("「%1」は、ほかの VukImg が書き込んでいます。しばらく"
-                                              "してからもう一度試してください。")
-                                   .arg(m_source.recordText));
+                               albumInUseMessage(m_source.recordText));
             }
             mayChange = lock == AlbumLock::Result::Held || lock == AlbumLock::Result::NoLocks;
             foreignLock = lock == AlbumLock::Result::Foreign;
         }
         mayChange = mayChange || m_lock.held();
-        read.recovery = recoverAlbum(m_folder, m_albumName, albumText, m_ops,
-                                     mayChange ? RecoveryMode::Act : RecoveryMode::ViewOnly);
+        // Without the lock nothing of ours changed the folder since it was looked at; with
+        // it, the recovery looks again, and so does the check of its journals.
+        read.recovery = mayChange ? recoverAlbum(m_folder, m_albumName, albumText, m_ops)
+                                  : recoverAlbum(m_folder, m_trust, found);
         if (!read.recovery.error.isEmpty())
             return failure(read, m_source.recordNameText, read.recovery.error);
         // Another's lock file in the way of a recovery is named with the leftovers.
         if (foreignLock)
             read.recovery.ignored.append(m_lock.fileName());
         const QList<QByteArray> journals =
-            journalNames(scanLeftovers(m_folder, m_albumName, m_trust));
+            journalNames(mayChange ? scanLeftovers(m_folder, m_albumName, m_trust) : found);
         AlbumRead attempt = read;
         if (readFiles(attempt, withSheet, journals) == Outcome::Read)
             return attempt;
         changed = true;
         if (waited >= AlbumLock::WaitMs) {
             read.inUse = true;
-            return failure(read, m_source.recordNameText,
-                           QStringLiteral("「%1」は、ほかの VukImg が書き込んでいます。しばらく"
-                                          "してからもう一度試してください。")
-                               .arg(m_source.recordText));
+            return failure(read, m_source.recordNameText, albumInUseMessage(m_source.recordText));
         }
-        (m_wait ? m_wait : sleepForLock)(LockPollMs);
+        (m_wait ? m_wait : sleepForLock)(AlbumLock::PollMs);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/sengen.h"
 #include "core/systemerror.h"
 #include "files/fileops.h"
+#include "files/samefile.h"
 #include "files/sheetfile.h"
 #include "imaging/safefile.h"
 #include "imaging/thumbnailsheet.h"
@@ -39,7 +40,7 @@ WriteStatus movePageFiles(Sengen &s, AlbumWriter &writer, const AlbumTarget &tar
         // Only the file copied goes: a name that another file took meanwhile stays.
         struct stat named;
         if (::fstatat(AT_FDCWD, work.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            named.st_dev != source.status().st_dev || named.st_ino != source.status().st_ino)
+            !sameFile(named, source.status()))
             continue;
         if (ops.unlinkAt(AT_FDCWD, work.constData()) != 0)
             return {QStringLiteral("「%1」を削除できません。%2。")

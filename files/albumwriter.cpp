@@ -150,10 +150,7 @@ WriteStatus AlbumWriter::begin()
     case AlbumLock::Result::NoLocks:
         break;
     case AlbumLock::Result::InUse:
-        return {QStringLiteral("「%1」は、ほかの VukImg が書き込んでいます。しばらくしてからもう"
-                               "一度試してください。")
-                    .arg(m_target.recordText()),
-                true};
+        return {albumInUseMessage(m_target.recordText()), true};
     case AlbumLock::Result::Foreign:
         return {QStringLiteral("「%1」は VukImg のロックファイルの名前ですが、ほかのユーザーのもの"
                                "か通常のファイルではないため、このアルバムを書き込めません。")

@@ -1,6 +1,7 @@
 #include "files/leftovers.h"
 
 // Local
+#include "core/systemerror.h"
 #include "files/albumfolder.h"
 #include "imaging/safefile.h"
 
@@ -143,6 +144,12 @@ LeftoverScan scanLeftovers(const AlbumFolder &folder, const QByteArray &albumNam
     std::sort(out.strays.begin(), out.strays.end());
     std::sort(out.foreign.begin(), out.foreign.end());
     return out;
+}
+
+QString listingError(const AlbumFolder &folder, int error)
+{
+    return QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
+        .arg(folder.text(), systemErrorReason(error));
 }
 
 } // namespace vuk

@@ -7,6 +7,7 @@
 // Qt
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 // System
 #include <sys/types.h>
@@ -63,5 +64,9 @@ struct LeftoverScan
 // anything but regular files (journals, read up to a bound). Changes nothing.
 LeftoverScan scanLeftovers(const AlbumFolder &folder, const QByteArray &albumName,
                            const Trust &trust);
+
+// Why nothing of `folder` can be trusted when its listing failed with `error`: a folder not
+// listed whole may hide a commit in progress, which would then be read as a mixed pair.
+QString listingError(const AlbumFolder &folder, int error);
 
 } // namespace vuk

@@ -18,19 +18,6 @@ namespace vuk {
 
 namespace {
 
-bool isPermissionError(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
-// A folder not listed whole may hide a commit in progress, which would then be read as a
-// mixed pair.
-QString listingError(const AlbumFolder &folder, int error)
-{
-    return QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
-        .arg(folder.text(), systemErrorReason(error));
-}
-
 // What the folder holds under one name, looked at without following a link.
 struct Seen
 {
@@ -271,16 +258,23 @@ QString quotedNames(const QList<QByteArray> &names)
     return quoted.join(QString());
 }
 
-// What the album's journals would leave, seen afresh, where the folder cannot be changed.
-void viewWithoutChanges(const AlbumFolder &folder, const QByteArray &albumName, Recovery &out)
+// What `journals` would leave, where the folder cannot be changed.
+void viewWithoutChanges(const AlbumFolder &folder, const QList<FoundJournal> &journals,
+                        const Trust &trust, Recovery &out)
+{
+    for (const Plan &plan : planAll(folder, journals, trust, out.unsure))
+        for (auto it = plan.view.begin(); it != plan.view.end(); ++it)
+            out.view.insert(it.key(), it.value());
+}
+
+// The same for the album's journals seen afresh, once a finishing has failed midway.
+void viewAfresh(const AlbumFolder &folder, const QByteArray &albumName, Recovery &out)
 {
     const Trust trust = trustFor(folder, albumName);
     const LeftoverScan left = scanLeftovers(folder, albumName, trust);
     if (left.listError != 0 && out.error.isEmpty())
         out.error = listingError(folder, left.listError);
-    for (const Plan &plan : planAll(folder, left.journals, trust, out.unsure))
-        for (auto it = plan.view.begin(); it != plan.view.end(); ++it)
-            out.view.insert(it.key(), it.value());
+    viewWithoutChanges(folder, left.journals, trust, out);
 }
 
 } // namespace
@@ -309,8 +303,23 @@ QString Recovery::summary() const
     return parts.join(QString());
 }
 
+Recovery recoverAlbum(const AlbumFolder &folder, const Trust &trust, const LeftoverScan &found)
+{
+    Recovery out;
+    if (found.listError != 0) {
+        out.error = listingError(folder, found.listError);
+        return out;
+    }
+    out.ignored = found.foreign;
+    if (!found.journals.isEmpty()) {
+        out.readOnly = true;
+        viewWithoutChanges(folder, found.journals, trust, out);
+    }
+    return out;
+}
+
 Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
-                      const QString &albumText, FileOps &ops, RecoveryMode mode)
+                      const QString &albumText, FileOps &ops)
 {
     Recovery out;
     const Trust trust = trustFor(folder, albumName);
@@ -320,13 +329,6 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
         return out;
     }
     out.ignored = found.foreign;
-    if (mode == RecoveryMode::ViewOnly) {
-        if (!found.journals.isEmpty()) {
-            out.readOnly = true;
-            viewWithoutChanges(folder, albumName, out);
-        }
-        return out;
-    }
     Finisher finisher(folder, ops);
     bool changed = false;
     const QList<Plan> plans = planAll(folder, found.journals, trust, out.unsure);
@@ -349,7 +351,7 @@ Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
                                        "込めません。%2。")
                             .arg(folder.textOf(targetText), writeErrorReason(error));
         }
-        viewWithoutChanges(folder, albumName, out);
+        viewAfresh(folder, albumName, out);
         return out;
     }
     // A stray that cannot be removed changes nothing that is read.

@@ -10,6 +10,8 @@ namespace vuk {
 
 class AlbumFolder;
 class FileOps;
+struct LeftoverScan;
+struct Trust;
 
 // What finishing an interrupted save of an album did, or would do.
 struct Recovery
@@ -46,14 +48,6 @@ struct Recovery
     QMap<QByteArray, QByteArray> view;
 };
 
-// How recoverAlbum works: it changes the folder (the caller holds the album's lock), or
-// only says what it would leave (where the folder cannot be changed or locked).
-enum class RecoveryMode
-{
-    Act,
-    ViewOnly,
-};
-
 // Finishes what a killed or failed save of the album `albumName` (NAME, without ".tp"),
 // named `albumText` in messages, left in `folder`: a commit recorded by an intent file is
 // completed, one recorded by an undo file rolled back, and every other temporary file of
@@ -64,8 +58,12 @@ enum class RecoveryMode
 // and so are the others where the folder holds more than one (one writer at a time leaves
 // one): the writer then refuses to save over the album.
 // Each step can be done again, so a recovery killed midway is finished by the next one.
+// The caller holds the album's lock.
 Recovery recoverAlbum(const AlbumFolder &folder, const QByteArray &albumName,
-                      const QString &albumText, FileOps &ops,
-                      RecoveryMode mode = RecoveryMode::Act);
+                      const QString &albumText, FileOps &ops);
+// Only says what the recovery would leave, where the folder cannot be changed or locked:
+// from `found`, what the caller's look at the folder with `trust` found, so that the folder
+// is not listed again for it. Changes nothing.
+Recovery recoverAlbum(const AlbumFolder &folder, const Trust &trust, const LeftoverScan &found);
 
 } // namespace vuk

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace vuk {
 
@@ -22,34 +21,12 @@ struct flock wholeFile(short type)
 
 } // namespace
 
-bool RecordLock::acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting)
-{
-    release();
-    UniqueFd fd(
-        ::open(nativePath.constData(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) {
-        m_systemError = errno;
-        m_error = QStringLiteral("「%1」を開けません。%2。")
-                      .arg(pathText, systemErrorReason(m_systemError));
-        return false;
-    }
-    if (!lock(fd.get(), pathText, forWriting))
-        return false;
-    // Reads and writes block as usual once the file is ours.
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    m_fd = std::move(fd);
-    return true;
-}
-
 bool RecordLock::lockForReading(int fd, const QString &pathText)
 {
-    release();
-    return lock(fd, pathText, false);
-}
-
-bool RecordLock::lock(int fd, const QString &pathText, bool forWriting)
-{
-    struct flock lock = wholeFile(forWriting ? F_WRLCK : F_RDLCK);
+    m_error.clear();
+    m_errorNumber = 0;
+    m_systemError = 0;
+    struct flock lock = wholeFile(F_RDLCK);
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
         return true;
     const int err = errno;
@@ -62,14 +39,6 @@ bool RecordLock::lock(int fd, const QString &pathText, bool forWriting)
             QStringLiteral("「%1」をロックできません。%2。").arg(pathText, systemErrorReason(err));
     }
     return false;
-}
-
-void RecordLock::release()
-{
-    m_fd.reset();
-    m_error.clear();
-    m_errorNumber = 0;
-    m_systemError = 0;
 }
 
 bool heldForWriting(int fd)

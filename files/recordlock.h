@@ -1,10 +1,6 @@
 #pragma once
 
-// Local
-#include "core/uniquefd.h"
-
 // Qt
-#include <QByteArray>
 #include <QString>
 
 namespace vuk {
@@ -21,30 +17,17 @@ public:
     // The error number of a record file that another holder has locked.
     static constexpr int InUseError = 55;
 
-    RecordLock() = default;
-    RecordLock(const RecordLock &) = delete;
-    RecordLock &operator=(const RecordLock &) = delete;
-
-    // Opens the file whose path is the bytes `nativePath`, named `pathText` in messages,
-    // never creating it, and locks it whole: a write lock when `forWriting`, a read lock
-    // otherwise. False with error() and errorNumber() set when the file cannot be opened or
-    // another holder has it.
-    bool acquire(const QByteArray &nativePath, const QString &pathText, bool forWriting);
-    // A read lock on the record open as `fd`, which the caller keeps open (its close lets
-    // the lock go). False with error() and errorNumber() set.
+    // A read lock on the whole record open as `fd`, named `pathText` in messages, which the
+    // caller keeps open (its close lets the lock go). False with error() and errorNumber()
+    // set.
     bool lockForReading(int fd, const QString &pathText);
-    void release();
 
-    int fd() const { return m_fd.get(); }
     QString error() const { return m_error; }
     int errorNumber() const { return m_errorNumber; }
-    // errno of the failed open or lock; 0 when another holder has the file.
+    // errno of the lock that failed; 0 when another holder has the file.
     int systemError() const { return m_systemError; }
 
 private:
-    bool lock(int fd, const QString &pathText, bool forWriting);
-
-    UniqueFd m_fd;
     QString m_error;
     int m_errorNumber = 0;
     int m_systemError = 0;

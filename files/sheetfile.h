@@ -26,7 +26,7 @@ inline constexpr qint64 MaxSheetFileBytes = 8 << 20;
 // lengths, bit fields, bottom-up or top-down, Windows or OS/2 headers), as another copy of
 // the program saved it on a screen of its depth; an alpha channel is not applied. Anything
 // else fails with a message in Japanese. What the save asks about before it replaces a file
-// (foreignAlbumFiles) is what this refuses.
+// (replacedAlbumFiles) is what this refuses.
 SheetDecode decodeSheetBmp(const QByteArray &bytes);
 
 } // namespace vuk

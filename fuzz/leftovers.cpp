@@ -5,6 +5,7 @@
 // finds nothing more to do.
 
 #include "files/leftovers.h"
+#include "core/uniquefd.h"
 #include "files/albumfolder.h"
 #include "files/commitjournal.h"
 #include "files/fileidentity.h"
@@ -56,13 +57,26 @@ const Sandbox &sandbox()
 QByteArray readAll(const QByteArray &path)
 {
     QByteArray out;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return out;
     char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(fd.get(), buffer, sizeof buffer)) > 0;)
         out.append(buffer, n);
-    ::close(fd);
+    return out;
+}
+
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> out;
+    const UniqueDir dir(::opendir(folder.constData()));
+    if (!dir)
+        std::abort();
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            out.append(name);
+    }
     return out;
 }
 
@@ -70,13 +84,7 @@ QByteArray readAll(const QByteArray &path)
 QMap<QByteArray, QPair<mode_t, QByteArray>> snapshot(const QByteArray &folder)
 {
     QMap<QByteArray, QPair<mode_t, QByteArray>> out;
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        std::abort();
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
+    for (const QByteArray &name : namesIn(folder)) {
         struct stat info;
         const QByteArray path = folder + '/' + name;
         if (::lstat(path.constData(), &info) != 0)
@@ -84,15 +92,22 @@ QMap<QByteArray, QPair<mode_t, QByteArray>> snapshot(const QByteArray &folder)
         out.insert(name,
                    {info.st_mode & S_IFMT, S_ISREG(info.st_mode) ? readAll(path) : QByteArray()});
     }
-    ::closedir(dir);
     return out;
 }
 
 void clear(const QByteArray &folder)
 {
-    for (const QByteArray &name : snapshot(folder).keys())
+    for (const QByteArray &name : namesIn(folder))
         if (::unlinkat(AT_FDCWD, (folder + '/' + name).constData(), 0) != 0)
             ::rmdir((folder + '/' + name).constData());
+}
+
+// Writes `bytes` as the new file `path`, or ends the run.
+void create(const QByteArray &path, const QByteArray &bytes, mode_t mode)
+{
+    const UniqueFd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!fd || ::write(fd.get(), bytes.constData(), size_t(bytes.size())) != bytes.size())
+        std::abort();
 }
 
 QByteArray journalFrom(const QByteArray &recipe, const QMap<QByteArray, QByteArray> &contents)
@@ -121,10 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     clear(box.folder);
     const QByteArray secret = "outside the album's folder";
     ::unlink(box.sentinel.constData());
-    const int sentinelFd = ::open(box.sentinel.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (sentinelFd < 0 || ::write(sentinelFd, secret.constData(), size_t(secret.size())) < 0)
-        std::abort();
-    ::close(sentinelFd);
+    create(box.sentinel, secret, 0600);
 
     const QList<PlannedFile> files =
         decodeFolderImage(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
@@ -132,30 +144,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const PlannedFile &file : files)
         if (!file.recipe && file.kind == PlannedFile::Regular)
             contents.insert(plannedName(file.name), file.content);
+    // The first file planned under a name is made; the folder was emptied above, so the
+    // names made so far are all it holds.
+    QSet<QByteArray> made;
     for (const PlannedFile &file : files) {
-        const QByteArray path = box.folder + '/' + plannedName(file.name);
-        if (snapshot(box.folder).contains(plannedName(file.name)))
+        const QByteArray name = plannedName(file.name);
+        const QByteArray path = box.folder + '/' + name;
+        if (made.contains(name))
             continue;
+        bool ok = true;
         switch (file.kind) {
-        case PlannedFile::Regular: {
-            const QByteArray bytes =
-                file.recipe ? journalFrom(file.content, contents) : file.content;
-            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) < 0)
-                std::abort();
-            ::close(fd);
+        case PlannedFile::Regular:
+            create(path, file.recipe ? journalFrom(file.content, contents) : file.content, 0644);
             break;
-        }
         case PlannedFile::Link:
-            ::symlink(box.sentinel.constData(), path.constData());
+            ok = ::symlink(box.sentinel.constData(), path.constData()) == 0;
             break;
         case PlannedFile::Fifo:
-            ::mkfifo(path.constData(), 0644);
+            ok = ::mkfifo(path.constData(), 0644) == 0;
             break;
         case PlannedFile::Folder:
-            ::mkdir(path.constData(), 0755);
+            ok = ::mkdir(path.constData(), 0755) == 0;
             break;
         }
+        if (ok)
+            made.insert(name);
     }
     const auto before = snapshot(box.folder);
     QSet<QByteArray> heldBefore;

@@ -38,9 +38,6 @@ public:
     static ColourTransform make(const QByteArray &source, ColourInput input,
                                 const QByteArray &target = {});
 
-    // Whether apply() changes anything; false for a profile that was ignored.
-    bool converts() const { return m_state != nullptr; }
-
     // Converts the picture in place into Format_RGB32 pixels; an inverted CMYK without a
     // usable profile by its inks alone.
     void apply(QImage &image) const;

@@ -2,8 +2,6 @@
 
 #include "imaging/bytereader.h"
 
-#include <QList>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -17,26 +15,25 @@ constexpr int Soi = 0xD8, Eoi = 0xD9, Sos = 0xDA, App2 = 0xE2;
 constexpr char IccId[] = "ICC_PROFILE";
 constexpr int IdBytes = sizeof IccId;
 constexpr int ChunkHeaderBytes = IdBytes + 2;
+// A segment's length field counts itself and is 16 bits wide.
+constexpr int MaxChunkBytes = 0xFFFF - 2 - ChunkHeaderBytes;
 
 bool isStandalone(int marker)
 {
     return marker == Soi || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-struct Chunk
-{
-    int sequence = 0;
-    QByteArray bytes;
-};
-
-} // namespace
-
-QByteArray readJpegIccProfile(ByteReader &input)
+// Walks the segments from the SOI up to the first SOS and hands each ICC chunk to
+// `take(sequence, count, bytes)`, which reads or skips the chunk's `bytes` and says whether
+// the data held them. The profile's length when the chunks make a whole profile, -1 when
+// they make none (readJpegIccProfile says when).
+template <typename Take> qint64 walkChunks(ByteReader &input, Take take)
 {
     if (input.next() != 0xFF || input.next() != Soi)
-        return {};
-    QList<Chunk> chunks;
+        return -1;
+    std::array<bool, 256> seen{};
     int count = 0;
+    int found = 0;
     qint64 total = 0;
     for (;;) {
         if (input.next() != 0xFF)
@@ -70,27 +67,55 @@ QByteArray readJpegIccProfile(ByteReader &input)
         }
         const int sequence = uchar(header[IdBytes]), of = uchar(header[IdBytes + 1]);
         if (of == 0 || (count && of != count) || sequence == 0 || sequence > of ||
-            total + rest > MaxIccProfileBytes)
-            return {};
+            seen[size_t(sequence)] || total + rest > MaxIccProfileBytes)
+            return -1;
         count = of;
-        Chunk chunk{sequence, QByteArray(rest, Qt::Uninitialized)};
-        if (!input.read(chunk.bytes.data(), rest))
+        if (!take(sequence, count, rest))
             break;
+        seen[size_t(sequence)] = true;
+        ++found;
         total += rest;
-        chunks.append(std::move(chunk));
     }
-    if (chunks.size() != count || count == 0)
-        return {};
-    std::sort(chunks.begin(), chunks.end(),
-              [](const Chunk &a, const Chunk &b) { return a.sequence < b.sequence; });
+    return count > 0 && found == count ? total : -1;
+}
+
+} // namespace
+
+QByteArray readJpegIccProfile(ByteReader &input)
+{
+    // Chunk n is read into slot n of one buffer, each slot as long as a chunk can be, and
+    // the chunks are moved together once all are in: no chunk is held twice. Writers fill
+    // every chunk but the last, so the slots hold the profile with little to spare, and
+    // what a slot leaves unread is memory never touched.
     QByteArray profile;
-    profile.reserve(qsizetype(total));
-    for (int i = 0; i < count; ++i) {
-        if (chunks[i].sequence != i + 1)
-            return {};
-        profile.append(chunks[i].bytes);
+    std::array<int, 256> lengths{};
+    int chunks = 0;
+    const auto slot = [&](int sequence) { return qsizetype(sequence - 1) * MaxChunkBytes; };
+    const qint64 total = walkChunks(input, [&](int sequence, int count, int bytes) {
+        if (profile.isEmpty()) {
+            profile = QByteArray(qsizetype(count) * MaxChunkBytes, Qt::Uninitialized);
+            chunks = count;
+        }
+        lengths[size_t(sequence)] = bytes;
+        return input.read(profile.data() + slot(sequence), bytes);
+    });
+    if (total <= 0)
+        return {};
+    qsizetype at = 0;
+    for (int sequence = 1; sequence <= chunks; ++sequence) {
+        const int bytes = lengths[size_t(sequence)];
+        if (at != slot(sequence))
+            std::memmove(profile.data() + at, profile.constData() + slot(sequence), size_t(bytes));
+        at += bytes;
     }
+    profile.truncate(at);
     return profile;
+}
+
+qint64 jpegIccProfileBytes(ByteReader &input)
+{
+    return std::max<qint64>(
+        walkChunks(input, [&](int, int, int bytes) { return input.skip(bytes); }), 0);
 }
 
 } // namespace vuk

@@ -17,5 +17,8 @@ inline constexpr qint64 MaxIccProfileBytes = qint64(16) << 20;
 // past the count, chunks that disagree on the count, or more than MaxIccProfileBytes. The
 // segments are outside input: a walk that goes wrong simply stops. Thread-safe.
 QByteArray readJpegIccProfile(ByteReader &input);
+// The length of the profile that readJpegIccProfile would give, 0 for none, found by the
+// same walk without holding a chunk: for plans made before the decode. Thread-safe.
+qint64 jpegIccProfileBytes(ByteReader &input);
 
 } // namespace vuk

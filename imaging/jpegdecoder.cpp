@@ -241,7 +241,7 @@ qint64 jpegDecodeMemory(SafeFile &file, const QSize &box, const JpegDecodeOption
     // Read as the decode reads, so that libjpeg's share of the plan is the decode's.
     JpegReader reader(file, options.chunkBytes);
     ByteReader bytes(file, 0, reader.chunkBytes());
-    const qint64 profileBytes = readJpegIccProfile(bytes).size() + options.screenProfile.size();
+    const qint64 profileBytes = jpegIccProfileBytes(bytes) + options.screenProfile.size();
     const JpegPlan plan = planJpegDecode(
         reader, {head, box, options.purpose, std::numeric_limits<qint64>::max(), profileBytes},
         &file);

@@ -16,6 +16,8 @@ void ClearAlbum(Sengen &sengen, MainFrm &frm, ThumbnailSheet &SPic)
         frm.cells().hideFrame(n);
     SPic.clear();
     sengen.ImgIdx = 0;
+    sengen.openedRecordPath.clear();
+    sengen.shownAlbumFiles.clear();
 }
 
 } // namespace vuk

@@ -297,8 +297,6 @@ void MainFrm::mnuNew_Click()
         return;
     ClearAlbum(m_sengen, *this, m_sheet);
     m_sengen.AlbumShown = 0;
-    m_sengen.openedRecordPath.clear();
-    m_sengen.shownAlbumFiles.clear();
 }
 
 void MainFrm::mnuOpn_Click()

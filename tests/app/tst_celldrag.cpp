@@ -116,7 +116,8 @@ void TestCellDrag::dragGivesTheImagesFile()
     const DropAnswer answer = dragAndDrop(p.frm(), *data, Qt::CopyAction);
     QVERIFY(!answer.enterAccepted);
     QVERIFY(!answer.dropAccepted);
-    QTest::qWait(50);
+    // A drop taken is handed on by a queued call: one round of events runs any there is.
+    QCoreApplication::processEvents();
     QVERIFY(answerer.seen.isEmpty());
     QVERIFY(screenOf(p) == before);
 }

@@ -3,9 +3,9 @@
 #include "dialog/dialog.h"
 #include "dialog/dialogcontroller.h"
 #include "dialog/okerror.h"
-#include "files/recordlock.h"
 #include "tests/app/programdriver.h"
 #include "tests/support/importfixtures.h"
+#include "tests/support/lockholder.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/recordfixtures.h"
 #include "window/mainfrm.h"
@@ -101,8 +101,8 @@ void TestOkMessages::albumFileInUseShowsError55AndTheProgramGoesOn()
     QTemporaryDir tmp;
     const QString album = tmp.filePath(QStringLiteral("trip.tp"));
     QVERIFY(test::writeBytes(album, test::oneImageRecord()));
-    RecordLock other;
-    QVERIFY(other.acquire(QFile::encodeName(album), album, true));
+    test::LockHolder other;
+    QVERIFY(other.take(QFile::encodeName(album), true));
 
     StartedProgram started(tmp.path());
     Program &p = started.program;

@@ -1,5 +1,4 @@
 // Local
-#include "files/recordlock.h"
 #include "files/sheetfile.h"
 #include "imaging/thumbnailsheet.h"
 #include "tests/cli/programrun.h"
@@ -7,6 +6,7 @@
 #include "tests/support/bmpfixtures.h"
 #include "tests/support/importfixtures.h"
 #include "tests/support/jpegfixtures.h"
+#include "tests/support/lockholder.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/shellfixtures.h"
 
@@ -292,8 +292,8 @@ void TestVukalbumMake::refusesAnAlbumInUseOrUnwritable()
     QVERIFY(test::writeBytes(tp, "old"));
     {
         // A writer's lock: a reader's would keep no writer out.
-        RecordLock other;
-        QVERIFY(other.acquire(QFile::encodeName(tp), tp, true));
+        test::LockHolder other;
+        QVERIFY(other.take(QFile::encodeName(tp), true));
         const Run run = make({images(), albums() + QStringLiteral("/a")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("a.tp」は、ほかの VukImg が使っています。")),

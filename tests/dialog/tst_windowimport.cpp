@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -398,6 +399,13 @@ void TestWindowImport::brokenFileIsSkippedOrEndsTheImport()
     p.import(m_dir->path(), [&](const QString &name, const QString &reason) {
         asked.append(name);
         [&] { QVERIFY(!reason.isEmpty()); }();
+        // The bar beside the status text counts the images before the fourth of twelve.
+        [&] {
+            const auto *bar = p.frm->findChild<QProgressBar *>();
+            QVERIFY(bar);
+            QCOMPARE(bar->maximum(), 12);
+            QCOMPARE(bar->value(), 3);
+        }();
         return skip ? ImportJob::BadFileChoice::Skip : ImportJob::BadFileChoice::Stop;
     });
     QCOMPARE(asked, QStringList{nameOf(3)});

@@ -1,3 +1,4 @@
+#include "core/systemerror.h"
 #include "files/albumreader.h"
 #include "tests/files/pairfixtures.h"
 #include "tests/support/recordfixtures.h"
@@ -9,11 +10,34 @@
 #include <QTest>
 
 // System
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <memory>
 
 using namespace vuk;
+
+namespace {
+
+// How many of the next dup(2) calls of this process fail with EMFILE. A folder's listing
+// begins with a dup of its descriptor, so this fails one listing and lets the next succeed,
+// as a limit of descriptors reached for a moment does.
+int g_failingDups = 0;
+
+} // namespace
+
+// Stands in for the C library's dup in this program, so that the listing above can fail.
+extern "C" int dup(int fd) noexcept
+{
+    if (g_failingDups > 0) {
+        --g_failingDups;
+        errno = EMFILE;
+        return -1;
+    }
+    return int(::syscall(SYS_dup, fd));
+}
 
 class TestAlbumReader : public QObject
 {
@@ -25,6 +49,7 @@ private slots:
     void readsAlbumFile();
     void namesFileItCannotRead_data();
     void namesFileItCannotRead();
+    void folderNotListedWholeFailsTheRead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -92,5 +117,27 @@ void TestAlbumReader::namesFileItCannotRead()
     if (name == QLatin1String("無い.tp"))
         QVERIFY(!QFile::exists(path));
 }
+// A folder not listed whole may hide a commit in progress: the read fails, naming the
+// folder, even where the next listing would succeed, and hands on no album.
+void TestAlbumReader::folderNotListedWholeFailsTheRead()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    QVERIFY(test::writePair(folder, test::oldPair()));
+
+    FileOps ops;
+    g_failingDups = 1;
+    const AlbumRead read = readAlbumPair(test::sourceIn(folder), ops);
+    g_failingDups = 0;
+    QCOMPARE(read.error, QStringLiteral("アルバムのフォルダ「%1」を読み込めません。%2。")
+                             .arg(m_dir->path(), systemErrorReason(EMFILE)));
+    QVERIFY(!read.ok());
+    QCOMPARE(read.failure, AlbumRead::Failure::Unreadable);
+    QVERIFY(!read.recordRead);
+    QVERIFY(read.album == AlbumRec());
+    QVERIFY(read.sheet.isNull());
+    // The folder reads as usual once it can be listed.
+    QCOMPARE(test::whichRead(readAlbumPair(test::sourceIn(folder), ops)), QStringLiteral("old"));
+}
+
 QTEST_GUILESS_MAIN(TestAlbumReader)
 #include "tst_albumreader.moc"

@@ -5,9 +5,9 @@
 #include "files/albumtemp.h"
 #include "files/albumwriter.h"
 #include "files/leftovers.h"
-#include "files/recordlock.h"
 #include "tests/files/faultyops.h"
 #include "tests/files/pairfixtures.h"
+#include "tests/support/lockholder.h"
 #include "tests/support/rawnames.h"
 #include "tests/support/recordfixtures.h"
 
@@ -275,8 +275,8 @@ void TestAlbumWriter::anotherHolderIsRefused()
 {
     for (const bool forWriting : {true, false}) {
         setUpPair(true);
-        RecordLock other;
-        QVERIFY(other.acquire(folder() + "/trip.tp", QStringLiteral("trip.tp"), forWriting));
+        LockHolder other;
+        QVERIFY(other.take(folder() + "/trip.tp", forWriting));
         FileOps ops;
         const WriteStatus status =
             writeAlbumPair(targetIn(folder()), newPair().record, newPair().sheet, ops);

@@ -80,26 +80,36 @@ void TestForeignFiles::asksAboutWhatTheOpenRefuses()
     QFETCH(bool, foreign);
     QVERIFY(writeFile(path(QStringLiteral("trip.bmp")), bitmap));
     QCOMPARE(decodeSheetBmp(bitmap).ok(), !foreign);
-    QCOMPARE(foreignAlbumFiles(target()),
+    QCOMPARE(replacedAlbumFiles(target()).foreign,
              foreign ? QStringList{QStringLiteral("trip.bmp")} : QStringList());
 }
 
 void TestForeignFiles::recordsAndFolders()
 {
-    QCOMPARE(foreignAlbumFiles(target()), QStringList());
+    QCOMPARE(replacedAlbumFiles(target()).foreign, QStringList());
 
     QVERIFY(test::writeBytes(path(QStringLiteral("trip.tp")), test::oneImageRecord()));
-    QVERIFY(writeFile(path(QStringLiteral("trip.bmp")), encodeSheetBmp(ThumbnailSheet().image())));
-    QCOMPARE(foreignAlbumFiles(target()), QStringList());
+    const QByteArray sheet = encodeSheetBmp(ThumbnailSheet().image());
+    QVERIFY(writeFile(path(QStringLiteral("trip.bmp")), sheet));
+    const ReplacedFiles album = replacedAlbumFiles(target());
+    QCOMPARE(album.foreign, QStringList());
+    QVERIFY(album.album == test::oneImageAlbum());
+
+    // A sheet with more after it than any sheet holds is read by no open.
+    QVERIFY(writeFile(path(QStringLiteral("trip.bmp")),
+                      sheet + QByteArray(MaxSheetFileBytes - sheet.size() + 1, '\0')));
+    QCOMPARE(replacedAlbumFiles(target()).foreign, QStringList{QStringLiteral("trip.bmp")});
 
     QVERIFY(test::writeBytes(path(QStringLiteral("trip.tp")), "notes"));
     QVERIFY(writeFile(path(QStringLiteral("trip.bmp")), encodeBmp(pattern({40, 30}))));
-    QCOMPARE(foreignAlbumFiles(target()), (QStringList{"trip.bmp", "trip.tp"}));
+    const ReplacedFiles foreign = replacedAlbumFiles(target());
+    QCOMPARE(foreign.foreign, (QStringList{"trip.bmp", "trip.tp"}));
+    QVERIFY(!foreign.album);
 
     // A folder in a file's place is left to the writer, which refuses it.
     QVERIFY(QFile::remove(path(QStringLiteral("trip.tp"))));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("trip.tp")));
-    QCOMPARE(foreignAlbumFiles(target()), QStringList{QStringLiteral("trip.bmp")});
+    QCOMPARE(replacedAlbumFiles(target()).foreign, QStringList{QStringLiteral("trip.bmp")});
 }
 
 QTEST_GUILESS_MAIN(TestForeignFiles)

@@ -1,10 +1,14 @@
 #include "files/recordlock.h"
+#include "tests/support/lockholder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+
 using vuk::RecordLock;
+using vuk::test::LockHolder;
 
 namespace {
 
@@ -14,11 +18,6 @@ QString recordIn(const QTemporaryDir &dir)
     const QString path = dir.filePath(QStringLiteral("trip.tp"));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) ? path : QString();
-}
-
-bool acquire(RecordLock &lock, const QString &path, bool forWriting)
-{
-    return lock.acquire(QFile::encodeName(path), path, forWriting);
 }
 
 } // namespace
@@ -31,36 +30,44 @@ private slots:
     void holdersExcludeEachOther_data();
     void holdersExcludeEachOther();
     void releasedLockCanBeTakenAgain();
-    void missingFileIsNotCreated();
 };
 
 void TestRecordLock::holdersExcludeEachOther_data()
 {
-    QTest::addColumn<bool>("firstWrites");
-    QTest::addColumn<bool>("secondWrites");
-    QTest::addColumn<bool>("secondGetsIt");
-    QTest::newRow("write then write") << true << true << false;
-    QTest::newRow("write then read") << true << false << false;
-    QTest::newRow("read then write") << false << true << false;
-    QTest::newRow("read then read") << false << false << true;
+    QTest::addColumn<int>("other"); // the other holder's lock: 0 none, 1 read, 2 write
+    QTest::addColumn<bool>("readerGetsIt");
+    QTest::addColumn<bool>("heldForWriting");
+    QTest::newRow("no other holder") << 0 << true << false;
+    QTest::newRow("another reader") << 1 << true << false;
+    QTest::newRow("another writer") << 2 << false << true;
 }
 
+// A reader is refused only by a writer, and a writer of the pair sees only another's write
+// lock, never a reader's.
 void TestRecordLock::holdersExcludeEachOther()
 {
-    QFETCH(bool, firstWrites);
-    QFETCH(bool, secondWrites);
-    QFETCH(bool, secondGetsIt);
+    QFETCH(int, other);
+    QFETCH(bool, readerGetsIt);
+    QFETCH(bool, heldForWriting);
     QTemporaryDir dir;
     const QString path = recordIn(dir);
     QVERIFY(!path.isEmpty());
-    RecordLock first;
-    QVERIFY(acquire(first, path, firstWrites));
-    RecordLock second;
-    QCOMPARE(acquire(second, path, secondWrites), secondGetsIt);
-    if (!secondGetsIt) {
-        QCOMPARE(second.errorNumber(), RecordLock::InUseError);
-        QVERIFY(second.error().contains(path));
-        QCOMPARE(second.fd(), -1);
+    LockHolder holder;
+    if (other != 0)
+        QVERIFY(holder.take(QFile::encodeName(path), other == 2));
+
+    const vuk::UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    QVERIFY(fd);
+    QCOMPARE(vuk::heldForWriting(fd.get()), heldForWriting);
+    RecordLock lock;
+    QCOMPARE(lock.lockForReading(fd.get(), path), readerGetsIt);
+    if (!readerGetsIt) {
+        QCOMPARE(lock.errorNumber(), RecordLock::InUseError);
+        QVERIFY(lock.error().contains(path));
+        QCOMPARE(lock.systemError(), 0);
+    } else {
+        QCOMPARE(lock.errorNumber(), 0);
+        QCOMPARE(lock.error(), QString());
     }
 }
 
@@ -69,21 +76,15 @@ void TestRecordLock::releasedLockCanBeTakenAgain()
     QTemporaryDir dir;
     const QString path = recordIn(dir);
     QVERIFY(!path.isEmpty());
-    RecordLock first;
-    QVERIFY(acquire(first, path, true));
-    first.release();
-    RecordLock second;
-    QVERIFY(acquire(second, path, true));
-}
-
-void TestRecordLock::missingFileIsNotCreated()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("none.tp"));
+    LockHolder holder;
+    QVERIFY(holder.take(QFile::encodeName(path), true));
+    const vuk::UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    QVERIFY(fd);
     RecordLock lock;
-    QVERIFY(!acquire(lock, path, false));
+    QVERIFY(!lock.lockForReading(fd.get(), path));
+    holder.release();
+    QVERIFY(lock.lockForReading(fd.get(), path));
     QCOMPARE(lock.errorNumber(), 0);
-    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestRecordLock)

@@ -390,6 +390,8 @@ void TestMainFrm::clearAlbumKeepsTheRest()
     m_sengen.AlbumShown = 1;
     m_sengen.SheetSaved = 1;
     m_sengen.ImgIdx = 12;
+    m_sengen.openedRecordPath = "/albums/trip.tp";
+    m_sengen.shownAlbumFiles = {{m_sengen.openedRecordPath, m_sengen.Album}};
     frm.setScrollValue(320);
     const AlbumRec album = m_sengen.Album;
 
@@ -409,6 +411,9 @@ void TestMainFrm::clearAlbumKeepsTheRest()
         QVERIFY(frm.cells().Pic(n)->isHidden());
     QVERIFY(isBlank(m_sheet.image(), ThumbnailSheet::background()));
     QCOMPARE(m_sengen.ImgIdx, 0);
+    // The album on screen is no longer the one of those files.
+    QCOMPARE(m_sengen.openedRecordPath, QByteArray());
+    QVERIFY(m_sengen.shownAlbumFiles.isEmpty());
 
     // What lies inside the hidden frame stays as it was.
     QVERIFY(!frm.cells().img(3)->isHidden());
